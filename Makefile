@@ -1,0 +1,35 @@
+# Entry points for people and CI. Everything installs what it needs first.
+JOBS ?= $(shell nproc)
+DEV := build/dev
+REL := build/release
+
+.PHONY: deps build run test screenshots bench fuzz clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	@cmake --preset dev >/dev/null
+	@cmake --build --preset dev -j $(JOBS)
+
+run: build
+	@bash scripts/run.sh $(DEV)/tessel
+
+test: build
+	@cd $(DEV) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+screenshots: build
+	@QT_QPA_PLATFORM=offscreen $(DEV)/tests/gui/screenshots $(DEV)/screenshots
+	@echo "screenshots in $(DEV)/screenshots"
+
+bench: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	@bash scripts/bench.sh $(REL)
+
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+
+clean:
+	rm -rf build

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct Workspace;
+
+namespace projects {
+
+enum class CreateResult {
+    Created,
+    EmptyName,     // string 45
+    AlreadyExists, // string 44
+    CannotCreate,  // string 43
+};
+
+// Creates PROJECTS/<name> and its bin folder, and makes it the active project.
+// The name is used exactly as typed. A name that would not name one folder
+// directly inside PROJECTS is refused like a name the file system refuses.
+CreateResult create(Workspace &ws, const QString &name);
+
+// String-table index of the message for a failed creation (0 for Created).
+int messageIndex(CreateResult result);
+
+// The folders directly inside the projects folder, hidden ones left out, in
+// name order (letter case ignored), so the list is stable on every system.
+QStringList list(const QString &projectsFolder);
+
+// Index in `names` of the entry to pre-select for the active project: its
+// name compared without regard to case, else the first entry; -1 when empty.
+int preselect(const QStringList &names, const QString &activeName);
+
+} // namespace projects

@@ -1,0 +1,45 @@
+#include "app/Workspace.h"
+
+#include "common/Paths.h"
+
+#include <QDir>
+
+void Workspace::setProgramFolder(const QString &folder)
+{
+    programFolder = folder;
+    masterFolder = joinPath(folder, QStringLiteral("MASTER"));
+    projectsFolder = joinPath(folder, QStringLiteral("PROJECTS"));
+    languageFolder = joinPath(folder, QStringLiteral("LANGUAGE"));
+}
+
+void Workspace::createFolders() const
+{
+    for (const QString &f : {masterFolder, projectsFolder, languageFolder}) {
+        QDir dir(f);
+        if (!dir.exists())
+            QDir().mkdir(f);
+    }
+}
+
+void Workspace::setFiles()
+{
+    files.parGen = joinPath(projectFolder, QStringLiteral("ParGen.xml"));
+    files.sdoServer = joinPath(projectFolder, QStringLiteral("SDO_Server_CANopen.xml"));
+    files.sdoClient = joinPath(projectFolder, QStringLiteral("SDO_Client_CANopen.xml"));
+    files.pdo = joinPath(projectFolder, QStringLiteral("PDO_CANopen.xml"));
+    files.restart = joinPath(projectFolder, QStringLiteral("ReStart_CANopen.xml"));
+    files.nodeGuard = joinPath(projectFolder, QStringLiteral("NodeGuard.xml"));
+    files.snmpTrap = joinPath(projectFolder, QStringLiteral("SNMP_Trap.xml"));
+}
+
+void Workspace::setActiveProject(const QString &name)
+{
+    projectName = name;
+    projectFolder = name.isEmpty() ? QString() : joinPath(projectsFolder, name);
+    setFiles();
+}
+
+QString Workspace::settingsPath() const
+{
+    return joinPath(programFolder, QStringLiteral("Tessel.xml"));
+}

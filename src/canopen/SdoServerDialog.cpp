@@ -1,0 +1,16 @@
+#include "canopen/SdoServerDialog.h"
+
+#include "app/Workspace.h"
+
+TFSet_SDO_Server_Access::TFSet_SDO_Server_Access(Workspace &ws, Prompter &prompter, QWidget *parent)
+    : BaseDialog(parent)
+    , m_ws(ws)
+    , m_prompter(prompter)
+{
+    setFixedClientSize(400, 200);
+    Set_Lang();
+}
+
+void TFSet_SDO_Server_Access::Set_Lang()
+{
+}

@@ -1,0 +1,15 @@
+#include "cli/Commands.h"
+
+#include <cstdio>
+
+namespace cli {
+
+// Placeholder until the command is built.
+int runCompile(const QStringList &args)
+{
+    Q_UNUSED(args);
+    std::fputs("tessel-cli: 'compile' is not available in this build\n", stderr);
+    return 1;
+}
+
+} // namespace cli

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// Look shared by every dialog: a header band 69 px high with the software
+// code in large grey letters and a bold grey description line, a footer band
+// 40 px high for the buttons (110 x 28), the configurator's background colour
+// and font. Widgets are placed at absolute client positions.
+class BaseDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kHeaderHeight = 69;
+    static constexpr int kFooterHeight = 40;
+    static constexpr int kButtonWidth = 110;
+    static constexpr int kButtonHeight = 28;
+
+    explicit BaseDialog(QWidget *parent = nullptr);
+
+    // Fixed-size client area (the user cannot resize the window).
+    void setFixedClientSize(int width, int height);
+
+    QLabel *codeLabel() const { return m_code; }
+    QLabel *descriptionLabel() const { return m_description; }
+    QWidget *footer() const { return m_footer; }
+
+    // A 110 x 28 button at `left`, 6 px from the top of the footer.
+    QPushButton *addFooterButton(const QString &objectName, int left);
+
+    void setDescription(const QString &text);
+
+    // The configurator's colours and font, shared with the main window.
+    static QColor backgroundColor();
+    static QColor captionGrey();
+    static QFont defaultFont();
+    static QFont codeFont();
+    static void applyLook(QWidget *window);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *m_header;
+    QLabel *m_code;
+    QLabel *m_description;
+    QWidget *m_footer;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The indexed table of user-interface texts: exactly 2100 entries, filled
+// with the built-in English texts and overridden from a language file.
+class StringTable
+{
+public:
+    static constexpr int kSize = 2100;
+
+    StringTable();
+
+    // Clears the table and fills it with the built-in texts.
+    void buildDefaults();
+
+    // Applies every line of a language file, in file order. A missing or
+    // unreadable file changes nothing.
+    void applyLanguageFile(const QString &path);
+
+    // Applies language-file text that is already decoded.
+    void applyLanguageText(const QString &text);
+
+    // Built-in texts, then <folder>/<name>.lng; when that file does not exist
+    // `name` becomes "English" and <folder>/English.lng is applied if present.
+    void loadLanguage(const QString &languageFolder, QString &name);
+
+    // Entry N; an index outside the table gives an empty text.
+    QString text(int index) const;
+    QString operator[](int index) const { return text(index); }
+
+    void setText(int index, const QString &value);
+    int size() const { return int(m_texts.size()); }
+
+private:
+    QStringList m_texts;
+};
+
+// Decodes the bytes of a language file: UTF-8 and UTF-16 (either byte order)
+// by their byte-order mark, anything else as Windows-1252.
+QString decodeLanguageFile(const QByteArray &bytes);
