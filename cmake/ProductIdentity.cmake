@@ -7,6 +7,12 @@ set(TESSEL_VERSION_TEXT "1.002")
 set(TESSEL_GATEWAY_MODEL "VH48203")
 set(TESSEL_DOCUMENT_CODE "VM48203")
 set(TESSEL_MAKER_NAME "Varnholt")
+# Model identifier the update program checks before it writes to the gateway:
+# "0x" and three hexadecimal digits.
+set(TESSEL_UPDATE_PROTECTION "0x482")
+if(NOT TESSEL_UPDATE_PROTECTION MATCHES "^0x[0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f]$")
+  message(FATAL_ERROR "TESSEL_UPDATE_PROTECTION must be 0x and three hexadecimal digits")
+endif()
 # Shown by the web links; the home page is this + /HOME/default.asp?frompg=<code>.
 set(TESSEL_MAKER_WEB_ADDRESS "varnholt.example" CACHE STRING "Maker's web address shown in the windows")
 set(TESSEL_MAKER_URL_BASE "https://www.varnholt.example" CACHE STRING "Scheme and host of the maker's web pages")
