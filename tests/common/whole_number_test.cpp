@@ -11,6 +11,11 @@ struct NumberCase
     std::optional<qint32> expected;
 };
 
+void PrintTo(const NumberCase &c, std::ostream *os)
+{
+    *os << '"' << QString::fromUtf16(c.text).toStdString() << '"';
+}
+
 class WholeNumberTest : public ::testing::TestWithParam<NumberCase>
 {
 };
