@@ -3,16 +3,19 @@ JOBS ?= $(shell nproc)
 DEV := build/dev
 REL := build/release
 
-.PHONY: deps build run test screenshots bench fuzz clean
+.PHONY: deps configure build run test screenshots bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
 
-build: deps
+configure: deps
 	@cmake --preset dev >/dev/null
+
+build: configure
 	@cmake --build --preset dev -j $(JOBS)
 
-run: build
+run: configure
+	@cmake --build --preset dev -j $(JOBS) --target tessel
 	@bash scripts/run.sh $(DEV)/tessel
 
 test: build
