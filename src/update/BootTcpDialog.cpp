@@ -85,9 +85,10 @@ void TFBootTCP::buildAddressPage()
             field->installEventFilter(this);
         m_ip[i] = field;
         if (i > 0) {
-            QLabel *dot = makeLabel(m_addressPage, "L_Dot", 16 + 54 * i - 8, 32);
-            dot->setText(QStringLiteral("."));
+            // The full stop between two neighbouring fields.
+            auto *dot = new QLabel(QStringLiteral("."), m_addressPage);
             dot->setObjectName(QStringLiteral("L_Dot%1").arg(i));
+            dot->move(16 + 54 * i - 8, 32);
         }
     }
 
@@ -291,7 +292,13 @@ void TFBootTCP::Btn_PingClick()
     if (m_closeRequested) {
         m_closeRequested = false;
         BaseDialog::reject();
+        return;
     }
+    // Found: Enter goes on with Next; otherwise it checks again.
+    if (m_esegui_Ping)
+        m_next->setFocus(Qt::OtherFocusReason);
+    else
+        m_ping->setFocus(Qt::OtherFocusReason);
 }
 
 void TFBootTCP::Btn_NextClick()

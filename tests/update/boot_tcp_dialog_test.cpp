@@ -244,6 +244,18 @@ TEST_F(BootTcpDialogTest, NextNeedsASuccessfulCheckAndStoresTheAddress)
     EXPECT_EQ(m_prompter.texts(), QStringList({"Device not found in network"}));
 }
 
+TEST_F(BootTcpDialogTest, EnterChecksThenGoesOn)
+{
+    m_ws.lastIpAddress = QStringLiteral("127.0.0.1");
+    open();
+    QTest::keyClick(field(4), Qt::Key_Return);
+    EXPECT_TRUE(m_dialog->deviceFound());
+    ASSERT_NE(m_dialog->focusWidget(), nullptr);
+    QTest::keyClick(m_dialog->focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(m_dialog->onOptionsPage());
+    EXPECT_TRUE(m_prompter.messages().isEmpty());
+}
+
 TEST_F(BootTcpDialogTest, CheckOutcomes)
 {
     struct Case
