@@ -1,16 +1,21 @@
 #include "canopen/NodeGuardDialog.h"
 
 #include "app/Workspace.h"
+#include "canopen/CanopenTables.h"
 
 TFNodeGuard::TFNodeGuard(Workspace &ws, Prompter &prompter, QWidget *parent)
-    : BaseDialog(parent)
-    , m_ws(ws)
-    , m_prompter(prompter)
+    : TableEditorDialog(canopen::nodeGuardSchema(), ws, prompter, parent)
 {
-    setFixedClientSize(400, 200);
+    setObjectName(QStringLiteral("FNodeGuard"));
     Set_Lang();
 }
 
 void TFNodeGuard::Set_Lang()
 {
+    applyTexts();
+}
+
+QString TFNodeGuard::tablePath() const
+{
+    return m_ws.files.nodeGuard;
 }

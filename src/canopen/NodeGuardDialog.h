@@ -1,20 +1,13 @@
 #pragma once
 
-#include "common/BaseDialog.h"
+#include "canopen/TableEditorDialog.h"
 
-class Prompter;
-struct Workspace;
-
-// Node guarding editor (step 6).
-// Placeholder until the editor is built: it only knows its texts.
-class TFNodeGuard : public BaseDialog
+// Node guarding editor (step 6): guarded nodes with guard time and life time factor, in NodeGuard.xml.
+class TFNodeGuard : public TableEditorDialog
 {
     Q_OBJECT
 public:
     TFNodeGuard(Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
     void Set_Lang();
-
-private:
-    Workspace &m_ws;
-    Prompter &m_prompter;
+    QString tablePath() const override;
 };

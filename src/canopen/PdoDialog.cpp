@@ -1,16 +1,21 @@
 #include "canopen/PdoDialog.h"
 
 #include "app/Workspace.h"
+#include "canopen/CanopenTables.h"
 
 TFSet_PDO_Access::TFSet_PDO_Access(Workspace &ws, Prompter &prompter, QWidget *parent)
-    : BaseDialog(parent)
-    , m_ws(ws)
-    , m_prompter(prompter)
+    : TableEditorDialog(canopen::pdoSchema(), ws, prompter, parent)
 {
-    setFixedClientSize(400, 200);
+    setObjectName(QStringLiteral("FSet_PDO_Access"));
     Set_Lang();
 }
 
 void TFSet_PDO_Access::Set_Lang()
 {
+    applyTexts();
+}
+
+QString TFSet_PDO_Access::tablePath() const
+{
+    return m_ws.files.pdo;
 }

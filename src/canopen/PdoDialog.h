@@ -1,20 +1,13 @@
 #pragma once
 
-#include "common/BaseDialog.h"
+#include "canopen/TableEditorDialog.h"
 
-class Prompter;
-struct Workspace;
-
-// PDO access editor (step 5).
-// Placeholder until the editor is built: it only knows its texts.
-class TFSet_PDO_Access : public BaseDialog
+// PDO access editor (step 5): receive and transmit PDOs, in PDO_CANopen.xml.
+class TFSet_PDO_Access : public TableEditorDialog
 {
     Q_OBJECT
 public:
     TFSet_PDO_Access(Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
     void Set_Lang();
-
-private:
-    Workspace &m_ws;
-    Prompter &m_prompter;
+    QString tablePath() const override;
 };

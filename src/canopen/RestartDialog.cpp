@@ -1,16 +1,21 @@
 #include "canopen/RestartDialog.h"
 
 #include "app/Workspace.h"
+#include "canopen/CanopenTables.h"
 
 TFReStart_Devices::TFReStart_Devices(Workspace &ws, Prompter &prompter, QWidget *parent)
-    : BaseDialog(parent)
-    , m_ws(ws)
-    , m_prompter(prompter)
+    : TableEditorDialog(canopen::restartSchema(), ws, prompter, parent)
 {
-    setFixedClientSize(400, 200);
+    setObjectName(QStringLiteral("FReStart_Devices"));
     Set_Lang();
 }
 
 void TFReStart_Devices::Set_Lang()
 {
+    applyTexts();
+}
+
+QString TFReStart_Devices::tablePath() const
+{
+    return m_ws.files.restart;
 }

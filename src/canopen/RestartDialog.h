@@ -1,20 +1,13 @@
 #pragma once
 
-#include "common/BaseDialog.h"
+#include "canopen/TableEditorDialog.h"
 
-class Prompter;
-struct Workspace;
-
-// Restart devices editor (step 7).
-// Placeholder until the editor is built: it only knows its texts.
-class TFReStart_Devices : public BaseDialog
+// Restart devices editor (step 7): which node IDs 1..127 the gateway may restart, in ReStart_CANopen.xml. Select All / Clear All in place of the row buttons; no check.
+class TFReStart_Devices : public TableEditorDialog
 {
     Q_OBJECT
 public:
     TFReStart_Devices(Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
     void Set_Lang();
-
-private:
-    Workspace &m_ws;
-    Prompter &m_prompter;
+    QString tablePath() const override;
 };

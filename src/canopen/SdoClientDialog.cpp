@@ -1,16 +1,21 @@
 #include "canopen/SdoClientDialog.h"
 
 #include "app/Workspace.h"
+#include "canopen/CanopenTables.h"
 
 TFSet_SDO_Client_Access::TFSet_SDO_Client_Access(Workspace &ws, Prompter &prompter, QWidget *parent)
-    : BaseDialog(parent)
-    , m_ws(ws)
-    , m_prompter(prompter)
+    : TableEditorDialog(canopen::sdoClientSchema(), ws, prompter, parent)
 {
-    setFixedClientSize(400, 200);
+    setObjectName(QStringLiteral("FSet_SDO_Client_Access"));
     Set_Lang();
 }
 
 void TFSet_SDO_Client_Access::Set_Lang()
 {
+    applyTexts();
+}
+
+QString TFSet_SDO_Client_Access::tablePath() const
+{
+    return m_ws.files.sdoClient;
 }

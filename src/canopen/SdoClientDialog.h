@@ -1,20 +1,13 @@
 #pragma once
 
-#include "common/BaseDialog.h"
+#include "canopen/TableEditorDialog.h"
 
-class Prompter;
-struct Workspace;
-
-// SDO client access editor (step 4).
-// Placeholder until the editor is built: it only knows its texts.
-class TFSet_SDO_Client_Access : public BaseDialog
+// SDO client access editor (step 4): objects the gateway reads from and writes to other nodes, in SDO_Client_CANopen.xml.
+class TFSet_SDO_Client_Access : public TableEditorDialog
 {
     Q_OBJECT
 public:
     TFSet_SDO_Client_Access(Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
     void Set_Lang();
-
-private:
-    Workspace &m_ws;
-    Prompter &m_prompter;
+    QString tablePath() const override;
 };

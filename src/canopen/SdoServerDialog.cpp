@@ -1,16 +1,21 @@
 #include "canopen/SdoServerDialog.h"
 
 #include "app/Workspace.h"
+#include "canopen/CanopenTables.h"
 
 TFSet_SDO_Server_Access::TFSet_SDO_Server_Access(Workspace &ws, Prompter &prompter, QWidget *parent)
-    : BaseDialog(parent)
-    , m_ws(ws)
-    , m_prompter(prompter)
+    : TableEditorDialog(canopen::sdoServerSchema(), ws, prompter, parent)
 {
-    setFixedClientSize(400, 200);
+    setObjectName(QStringLiteral("FSet_SDO_Server_Access"));
     Set_Lang();
 }
 
 void TFSet_SDO_Server_Access::Set_Lang()
 {
+    applyTexts();
+}
+
+QString TFSet_SDO_Server_Access::tablePath() const
+{
+    return m_ws.files.sdoServer;
 }

@@ -1,20 +1,13 @@
 #pragma once
 
-#include "common/BaseDialog.h"
+#include "canopen/TableEditorDialog.h"
 
-class Prompter;
-struct Workspace;
-
-// SDO server access editor (step 3).
-// Placeholder until the editor is built: it only knows its texts.
-class TFSet_SDO_Server_Access : public BaseDialog
+// SDO server access editor (step 3): objects of the gateway's dictionary that a master reaches by SDO, in SDO_Server_CANopen.xml.
+class TFSet_SDO_Server_Access : public TableEditorDialog
 {
     Q_OBJECT
 public:
     TFSet_SDO_Server_Access(Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
     void Set_Lang();
-
-private:
-    Workspace &m_ws;
-    Prompter &m_prompter;
+    QString tablePath() const override;
 };

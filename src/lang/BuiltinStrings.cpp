@@ -239,6 +239,7 @@ const BuiltinString kBuiltinStrings[] = {
     {535, u"!! [SDO in Read] Address Byte3 must be between 0 and "},
     {536, u"!! [SDO in Read] Address Byte4 must be between 0 and "},
     {537, u"!! [SDO in Write] Index must be between 0x2000 and 0x7FFF"},
+    {538, u"!! [SDO in Write] Index must be different from 0x7000 to 0x701D and from 0x7050 to 0x706D"},
     {539, u"!! [SDO in Write] SubIndex must be between 0x00 and 0xFF"},
     {540, u"!! [SDO in Write] N Byte must be 1 or 2 or 4"},
     {541, u"!! [SDO in Write] Address Byte1 must be between 0 and "},
@@ -420,6 +421,8 @@ const BuiltinString kBuiltinStrings[] = {
     {2003, u"Sync"},
     {2004, u"NumSync"},
     {2005, u"!! [Transmit PDO] Num Sync must be between 0 and 127"},
+    {2006, u"The last row is not empty: inserting a row removes its values. Do you want to insert the row?"},
+    {2007, u"The file could not be read when this window was opened. Do you want to replace it with the table shown?"},
 };
 
 const int kBuiltinStringCount = int(sizeof(kBuiltinStrings) / sizeof(kBuiltinStrings[0]));

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QTableView>
+
+class GridModel;
+class GridDelegate;
+
+// The table widget of every grid editor: shows a GridModel with the grid
+// delegate, the row-number column drawn as a fixed column, the column widths
+// and hidden columns of the model, header hints, and the two conveniences of
+// the settings file (Enter moves to the next cell; a double click on a header
+// fits the column).
+class GridView : public QTableView
+{
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 20;
+
+    explicit GridView(QWidget *parent = nullptr);
+
+    void setGrid(GridModel *grid);
+    GridModel *grid() const { return m_grid; }
+
+    // Applies the widths and hidden flags of the model's columns. The last
+    // shown column takes the room that is left (at least its own width).
+    void applyColumnLayout();
+
+    // Current data row (1..N); row 1 when there is no current cell.
+    int currentDataRow() const;
+    // Current column (0..C); 1 when there is no current cell.
+    int currentColumn() const;
+    // Makes cell (row 1..N, column 0..C) current and selected, and scrolls to it.
+    void selectCell(int row, int column);
+
+    // Writes the text of an open cell editor into the model and closes it.
+    void commitOpenEditor();
+
+    void setEnterJumpsToNextField(bool on) { m_enterJumps = on; }
+    void setAutoSizeOnDoubleClick(bool on) { m_autoSize = on; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    void moveToNextCell();
+
+    GridModel *m_grid = nullptr;
+    GridDelegate *m_delegate;
+    bool m_enterJumps = false;
+    bool m_autoSize = false;
+};
+
+// With the option on and `row` 0 (the header), sets the width of `column` to
+// its widest text (header or cell), with no extra margin. Double clicks on
+// data rows change nothing.
+void Grid_Header_Auto_Size(QTableView &view, bool optionOn, int row, int column);
