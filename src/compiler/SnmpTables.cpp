@@ -1,0 +1,160 @@
+#include "compiler/SnmpTables.h"
+
+#include "common/Trim.h"
+#include "compiler/ByteWriter.h"
+#include "compiler/TableRows.h"
+
+namespace compiler {
+
+using rows::Row;
+
+quint8 conversionCode(QStringView text)
+{
+    static const struct
+    {
+        const char *text;
+        quint8 code;
+    } kCodes[] = {
+        {"FLOAT", 1},       {"FLOAT * 10", 2},   {"FLOAT * 100", 3}, {"FLOAT / 10", 4}, {"FLOAT / 100", 5},
+        {"FLOAT * 1000", 6}, {"FLOAT / 1000", 7}, {"INT * 1000", 8},  {"INT * 100", 9},  {"INT * 10", 10},
+    };
+    const QString key = systemTrim(text).toUpper();
+    for (const auto &c : kCodes)
+        if (key == QLatin1String(c.text))
+            return c.code;
+    return 0;
+}
+
+bool strToIp(QStringView text, std::array<quint8, 4> &octets)
+{
+    if (text.isEmpty())
+        return true;
+    bool error = false;
+    QStringView rest = text;
+    for (int i = 0; i < 4; ++i) {
+        const qsizetype dot = rest.indexOf(QLatin1Char('.'));
+        // The first three parts end at the next dot (a part without one is
+        // empty); the fourth part is all that remains.
+        const QStringView part = i == 3 ? rest : (dot < 0 ? QStringView() : rest.left(dot));
+        const std::optional<qint32> v = readWholeNumber(part);
+        if (v && *v >= 0 && *v <= 255) {
+            octets[std::size_t(i)] = quint8(*v);
+        } else {
+            octets[std::size_t(i)] = 0;
+            error = true;
+        }
+        if (dot >= 0)
+            rest = rest.mid(dot + 1);
+    }
+    return error;
+}
+
+namespace {
+
+// Steps shared by read and write rows: community name, type, position, bit,
+// length, description, conversion.
+void fillCommon(const Row &row, SnmpEntry &e)
+{
+    setTextField(e.community, row.text("Community_Name").value_or(QString()));
+    e.flags = 0;
+    if (row.text("Type").value_or(QString()).toUpper() == QLatin1String("INT"))
+        e.flags |= kSnmpTypeInt;
+    e.position = quint16(row.number("Position").value_or(0));
+    e.bit = quint16(row.number("Bit").value_or(0));
+    // NumBits: a missing attribute leaves 0, an unreadable one counts 1; a
+    // String object's length is given in bytes.
+    e.lengthBits = row.text("NumBits") ? quint16(row.number("NumBits").value_or(1)) : 0;
+    if (!(e.flags & kSnmpTypeInt))
+        e.lengthBits = quint16(e.lengthBits * 8);
+    setTextField(e.description, row.text("Description").value_or(QString()));
+    e.conversion = conversionCode(row.text("Conversion").value_or(QString()));
+}
+
+void fillRead(const Row &row, SnmpEntry &e)
+{
+    fillCommon(row, e);
+    if (row.isYAnyCase("On_Change"))
+        e.flags |= kSnmpTrapOnChange;
+    if (row.isYAnyCase("On_Command"))
+        e.flags |= kSnmpTrapOnCommand;
+    if (row.isYAnyCase("On_Timer"))
+        e.flags |= kSnmpTrapOnTimer;
+    e.time = quint32(row.number("Time").value_or(0));
+    std::array<quint8, 4> ip{};
+    strToIp(row.text("IP_Address").value_or(QString()), ip);
+    e.ipAddress = quint32(ip[0]) << 24 | quint32(ip[1]) << 16 | quint32(ip[2]) << 8 | quint32(ip[3]);
+}
+
+void fillWrite(const Row &row, SnmpEntry &e)
+{
+    fillCommon(row, e);
+    e.time = 0;
+    e.ipAddress = 0;
+}
+
+// The enabled `row` children of `list` fill the table from entry 0; disabled
+// rows take no entry. Returns the count.
+template<class Fill>
+quint32 readEnabledRows(pugi::xml_node list, const QString &path, const QString &listName,
+                        std::array<SnmpEntry, layout::kSnmpCapacity> &table, DroppedRowsList &dropped, Fill fill)
+{
+    int rowNumber = 0;
+    int enabled = 0;
+    quint32 count = 0;
+    rows::forEachElement(list, "row", [&](pugi::xml_node n) {
+        ++rowNumber;
+        const Row row(n, path, listName, rowNumber);
+        if (!row.isYAnyCase("Enable"))
+            return;
+        ++enabled;
+        if (count < table.size())
+            fill(row, table[count++]);
+    });
+    if (enabled > int(table.size()))
+        dropped.append({path, listName + QStringLiteral(" (enabled rows)"), int(table.size()), enabled});
+    return count;
+}
+
+void writeEntry(ByteWriter &w, const SnmpEntry &e)
+{
+    w.u16(e.position);
+    w.u16(e.bit);
+    w.u16(e.lengthBits);
+    w.u8(e.conversion);
+    w.u8(e.flags);
+    w.u32(e.time);
+    w.bytes(e.community);
+    w.bytes(e.description);
+    w.u32(e.ipAddress);
+}
+
+} // namespace
+
+void readSnmpTrap(const QString &path, SnmpTables &tables, ParGenRecord &record, DroppedRowsList &dropped)
+{
+    record.snmpReadCount = 0;
+    record.snmpWriteCount = 0;
+    record.snmpReadAddress = layout::kSnmpReadAddress;
+    record.snmpWriteAddress = layout::kSnmpWriteAddress;
+
+    pugi::xml_document doc;
+    if (!rows::loadIfPresent(doc, path))
+        return;
+    const pugi::xml_node root = xml::root(doc);
+    record.snmpReadCount = readEnabledRows(xml::child(root, "SNMP_Trap_Read"), path, QStringLiteral("SNMP_Trap_Read"),
+                                           tables.read, dropped, fillRead);
+    record.snmpWriteCount = readEnabledRows(xml::child(root, "SNMP_Trap_Write"), path,
+                                            QStringLiteral("SNMP_Trap_Write"), tables.write, dropped, fillWrite);
+}
+
+qsizetype buildSnmpImage(const SnmpTables &tables, QByteArray &bank1, qsizetype position)
+{
+    ByteWriter w(bank1, position);
+    for (const SnmpEntry &e : tables.read)
+        writeEntry(w, e);
+    for (const SnmpEntry &e : tables.write)
+        writeEntry(w, e);
+    return w.position();
+}
+
+} // namespace compiler
