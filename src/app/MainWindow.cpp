@@ -118,6 +118,10 @@ void MainWindow::layOut()
     hp.setColor(QPalette::Window, Qt::white);
     header->setPalette(hp);
     header->setGeometry(0, 0, kClientWidth, 66);
+    auto *headerLine = new QFrame(this);
+    headerLine->setObjectName(QStringLiteral("Bevel_Header"));
+    headerLine->setStyleSheet(QStringLiteral("background: #d8d6c8;"));
+    headerLine->setGeometry(0, 65, kClientWidth, 1);
 
     auto *code = new QLabel(QString::fromLatin1(product::kSoftwareCode), this);
     code->setObjectName(QStringLiteral("L_SW_Code"));

@@ -3,6 +3,7 @@
 #include "ProductIdentity.h"
 #include "common/ResourcesWidget.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -22,6 +23,9 @@ BaseDialog::BaseDialog(QWidget *parent)
     hp.setColor(QPalette::Window, Qt::white);
     m_header->setPalette(hp);
     m_header->setGeometry(0, 0, width(), kHeaderHeight);
+    m_headerLine = new QFrame(this);
+    m_headerLine->setObjectName(QStringLiteral("Bevel_Header"));
+    m_headerLine->setStyleSheet(QStringLiteral("background: #d8d6c8;"));
 
     m_code = new QLabel(QString::fromLatin1(product::kSoftwareCode), m_header);
     m_code->setObjectName(QStringLiteral("L_SW_Code"));
@@ -107,5 +111,6 @@ void BaseDialog::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     const QSize s = event->size();
     m_header->setGeometry(0, 0, s.width(), kHeaderHeight);
+    m_headerLine->setGeometry(0, kHeaderHeight - 1, s.width(), 1);
     m_footer->setGeometry(0, s.height() - kFooterHeight, s.width(), kFooterHeight);
 }

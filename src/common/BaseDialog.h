@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QFrame;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -45,6 +46,7 @@ protected:
 
 private:
     QWidget *m_header;
+    QFrame *m_headerLine;
     QLabel *m_code;
     QLabel *m_description;
     QWidget *m_footer;

@@ -1,0 +1,35 @@
+// Any bytes as Tessel.xml: reading never fails hard, and what it reads can be
+// written and read back to the same values.
+#include "app/SettingsFile.h"
+#include "app/Workspace.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tessel.xml"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        f.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+    Workspace ws;
+    settings::read(ws, path);
+    const QByteArray again = settings::build(ws);
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        f.write(again);
+    }
+    Workspace back;
+    settings::read(back, path);
+    if (back.projectName != ws.projectName || back.languageName != ws.languageName)
+        __builtin_trap();
+    return 0;
+}
