@@ -423,6 +423,10 @@ const BuiltinString kBuiltinStrings[] = {
     {2005, u"!! [Transmit PDO] Num Sync must be between 0 and 127"},
     {2006, u"The last row is not empty: inserting a row removes its values. Do you want to insert the row?"},
     {2007, u"The file could not be read when this window was opened. Do you want to replace it with the table shown?"},
+    {2030, u"Waiting for the update program to end..."},
+    {2031, u"The update program was not found:"},
+    {2032, u"The update program could not be started:"},
+    {2033, u"Nothing was sent to the device."},
 };
 
 const int kBuiltinStringCount = int(sizeof(kBuiltinStrings) / sizeof(kBuiltinStrings[0]));

@@ -21,10 +21,11 @@
 
 namespace {
 
-// Texts of this dialog that have no entry in the string table.
-const char *const kWaitingText = "Waiting for the update program to end...";
-const char *const kProgramMissingText = "The update program was not found:\n%1\n\nNothing was sent to the device.";
-const char *const kProgramNotStartedText = "The update program could not be started:\n%1\n\nNothing was sent to the device.";
+// String-table entries of the update program's launch.
+constexpr int kWaitingText = 2030;
+constexpr int kProgramMissingText = 2031;
+constexpr int kProgramNotStartedText = 2032;
+constexpr int kNothingSentText = 2033;
 
 const QColor kFoundColor(0, 128, 0);
 const QColor kNotFoundColor(255, 0, 0);
@@ -137,7 +138,7 @@ void TFBootTCP::buildOptionsPage()
     m_update->setAutoDefault(false);
     connect(m_update, &QPushButton::clicked, this, &TFBootTCP::Btn_UpdateClick);
 
-    m_waiting = new QLabel(QString::fromLatin1(kWaitingText), footer());
+    m_waiting = new QLabel(footer());
     m_waiting->setObjectName(QStringLiteral("L_Waiting"));
     m_waiting->setGeometry(12 + kUpdateButtonWidth + 8, 2, kClientWidth - kUpdateButtonWidth - 28, kFooterHeight - 4);
     m_waiting->setWordWrap(true);
@@ -153,6 +154,7 @@ void TFBootTCP::Set_Lang()
     m_pingLabel->setText(m_ws.str(72));
     m_pingLabel->adjustSize();
     m_ping->setText(m_ws.str(73));
+    m_waiting->setText(m_ws.str(kWaitingText));
     m_cancel->setText(m_ws.str(74));
     m_next->setText(m_ws.str(75));
     m_optionsLabel->setText(m_ws.str(76));
@@ -361,7 +363,7 @@ void TFBootTCP::runUpdateProgram()
 {
     const QString program = updateProgramPath();
     if (!QFileInfo(program).isFile()) {
-        m_prompter.error(QString::fromLatin1(kProgramMissingText).arg(program));
+        m_prompter.error(m_ws.str(kProgramMissingText) + QLatin1Char('\n') + program + QStringLiteral("\n\n") + m_ws.str(kNothingSentText));
         return;
     }
 
@@ -392,5 +394,5 @@ void TFBootTCP::runUpdateProgram()
     m_closeRequested = false;
 
     if (outcome == ProgramOutcome::StartFailed)
-        m_prompter.error(QString::fromLatin1(kProgramNotStartedText).arg(program));
+        m_prompter.error(m_ws.str(kProgramNotStartedText) + QLatin1Char('\n') + program + QStringLiteral("\n\n") + m_ws.str(kNothingSentText));
 }

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "lang/BuiltinStrings.h"
 #include "lang/StringTable.h"
 
 #include <QTemporaryDir>
@@ -16,6 +17,17 @@ TEST(StringTable, BuiltInTextsAndBlanks)
     // Entries without a built-in text hold a single blank.
     EXPECT_EQ(t.text(15), QStringLiteral(" "));
     EXPECT_EQ(t.text(2099), QStringLiteral(" "));
+}
+
+TEST(StringTable, BuiltInIndicesAreUniqueAndInRange)
+{
+    int previous = -1;
+    for (int i = 0; i < kBuiltinStringCount; ++i) {
+        const int index = kBuiltinStrings[i].index;
+        EXPECT_GT(index, previous) << "entry " << index << " is listed out of order or twice";
+        EXPECT_LT(index, StringTable::kSize);
+        previous = index;
+    }
 }
 
 struct LineCase
