@@ -1,15 +1,141 @@
 #include "cli/Commands.h"
 
+#include "canopen/CanopenTables.h"
+#include "canopen/TableFile.h"
+#include "common/Paths.h"
+#include "common/Xml.h"
+#include "compiler/Compiler.h"
+#include "lang/StringTable.h"
+#include "params/CommParams.h"
+#include "params/CommParamsCheck.h"
+#include "snmp/SnmpTable.h"
+
+#include <QFileInfo>
 #include <cstdio>
+#include <functional>
+#include <optional>
 
 namespace cli {
 
-// Placeholder until the command is built.
+namespace {
+
+// What a checker needs besides its own file.
+struct CheckContext
+{
+    QString projectFolder;
+    StringTable strings; // built-in English texts: the tool reads no settings
+};
+
+// One project file and the check its editor runs on OK. The check returns
+// the editor's message for the first failure, or nothing when the file
+// passes. A file that is not well-formed throws XmlError.
+struct FileCheck
+{
+    QString fileName;
+    std::function<std::optional<QString>(const QString &path, const CheckContext &)> check;
+};
+
+std::optional<QString> checkCommParams(const QString &path, const CheckContext &ctx)
+{
+    const params::CheckResult result = params::check(params::load(path), ctx.strings);
+    if (result.passed())
+        return std::nullopt;
+    return result.message;
+}
+
+std::function<std::optional<QString>(const QString &, const CheckContext &)>
+canopenCheck(const TableSchema &schema)
+{
+    return [&schema](const QString &path, const CheckContext &ctx) -> std::optional<QString> {
+        DataSizes sizes;
+        if (schema.readsDataSizes)
+            sizes = readDataSizes(joinPath(ctx.projectFolder, QStringLiteral("ParGen.xml")));
+        TableFile table(schema);
+        table.load(path);
+        const std::optional<CheckFailure> failure = table.check(ctx.strings, sizes);
+        if (!failure)
+            return std::nullopt;
+        return failure->message;
+    };
+}
+
+std::optional<QString> checkSnmpTable(const QString &path, const CheckContext &ctx)
+{
+    snmp::Table table = snmp::resetTable();
+    snmp::load(table, path);
+    const std::optional<snmp::CheckFailure> failure = snmp::Controllo_dati(table, ctx.strings);
+    if (!failure)
+        return std::nullopt;
+    return failure->message;
+}
+
+// The project files in the order of the main window's steps.
+QList<FileCheck> fileChecks()
+{
+    return {
+        {QStringLiteral("ParGen.xml"), checkCommParams},
+        {canopen::sdoServerSchema().fileName, canopenCheck(canopen::sdoServerSchema())},
+        {canopen::sdoClientSchema().fileName, canopenCheck(canopen::sdoClientSchema())},
+        {canopen::pdoSchema().fileName, canopenCheck(canopen::pdoSchema())},
+        {canopen::nodeGuardSchema().fileName, canopenCheck(canopen::nodeGuardSchema())},
+        {canopen::restartSchema().fileName, canopenCheck(canopen::restartSchema())},
+        {QString::fromLatin1(snmp::kFileName), checkSnmpTable},
+    };
+}
+
+void printLine(std::FILE *to, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), to);
+    std::fputc('\n', to);
+}
+
+} // namespace
+
+// tessel-cli check PROJECT_DIR: every file through its editor's check, then
+// the compile in memory for the rows that would not reach the images.
 int runCheck(const QStringList &args)
 {
-    Q_UNUSED(args);
-    std::fputs("tessel-cli: 'check' is not available in this build\n", stderr);
-    return 1;
+    if (args.size() != 1)
+        return usageError();
+    CheckContext ctx;
+    ctx.projectFolder = args[0];
+    if (!QFileInfo(ctx.projectFolder).isDir()) {
+        printLine(stderr, QStringLiteral("tessel-cli: %1: not a project folder").arg(ctx.projectFolder));
+        return 1;
+    }
+
+    bool failed = false;
+    for (const FileCheck &fc : fileChecks()) {
+        const QString path = joinPath(ctx.projectFolder, fc.fileName);
+        const QString absent = QFileInfo::exists(path) ? QString() : QStringLiteral(" (no file: the editor's defaults)");
+        try {
+            if (const std::optional<QString> message = fc.check(path, ctx)) {
+                printLine(stdout, QStringLiteral("%1: %2").arg(fc.fileName, *message));
+                failed = true;
+            } else {
+                printLine(stdout, QStringLiteral("%1: OK%2").arg(fc.fileName, absent));
+            }
+        } catch (const std::exception &e) {
+            printLine(stdout, QStringLiteral("%1: %2").arg(fc.fileName, QString::fromStdString(e.what())));
+            failed = true;
+        }
+    }
+
+    // The compiler reads the files on its own terms: rows beyond a table's
+    // capacity are dropped, and a required attribute it cannot read stops it.
+    try {
+        const compiler::Compilation c = compiler::compileProject(compiler::ProjectPaths::inFolder(ctx.projectFolder));
+        for (const compiler::DroppedRows &d : c.dropped) {
+            printLine(stdout, QStringLiteral("compile: %1").arg(d.message()));
+            failed = true;
+        }
+        if (c.dropped.isEmpty())
+            printLine(stdout, QStringLiteral("compile: OK"));
+    } catch (const std::exception &e) {
+        printLine(stdout, QStringLiteral("compile: %1").arg(QString::fromStdString(e.what())));
+        failed = true;
+    }
+    return failed ? 1 : 0;
 }
 
 } // namespace cli
