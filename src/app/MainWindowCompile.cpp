@@ -1,8 +1,38 @@
 // Compiling the active project into its bank files, for step 10.
 #include "app/MainWindow.h"
 
+#include "common/Prompter.h"
+#include "compiler/Compiler.h"
+
 bool MainWindow::compileProjectToBanks()
 {
-    // Placeholder until the compiler exists.
+    const ProjectFiles &f = m_ws.files;
+    compiler::ProjectPaths paths;
+    paths.parGen = f.parGen;
+    paths.sdoServer = f.sdoServer;
+    paths.sdoClient = f.sdoClient;
+    paths.pdo = f.pdo;
+    paths.nodeGuard = f.nodeGuard;
+    paths.restart = f.restart;
+    paths.snmpTrap = f.snmpTrap;
+
+    // Both images are built in memory from every file first: a file that is
+    // not well-formed, or a row the compiler cannot read, stops here and no
+    // bank file is touched.
+    compiler::Compilation compilation;
+    try {
+        compilation = compiler::compileProject(paths);
+    } catch (const std::exception &e) {
+        m_prompter.error(QString::fromStdString(e.what()));
+        return false;
+    }
+
+    // Each file is replaced atomically; a failed write must not send a stale
+    // or missing image to the gateway, so the update does not go on.
+    QString error;
+    if (!compiler::writeBankFiles(m_ws.projectFolder, compilation, &error)) {
+        m_prompter.error(error);
+        return false;
+    }
     return true;
 }
