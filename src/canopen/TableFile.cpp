@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 
 QList<GridColumn> TableSchema::gridColumns(int list) const
 {
@@ -105,7 +106,7 @@ void TableFile::loadBytes(const QByteArray &bytes, const QString &fileName)
         g.beginBulkChange();
         int row = 1;
         for (pugi::xml_node n = parent.first_child(); n && row <= g.dataRowCount(); n = n.next_sibling()) {
-            if (n.type() != pugi::node_element)
+            if (n.type() != pugi::node_element || (list.rowElement && std::strcmp(n.name(), list.rowElement) != 0))
                 continue;
             for (int c = 1; c < list.columns.size(); ++c) {
                 const ColumnSpec &col = list.columns.at(c);

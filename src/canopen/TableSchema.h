@@ -67,6 +67,7 @@ struct ListSpec
     int caption = 0;               // string index of the tab caption (0: no tab)
     int rows = 0;                  // fixed number of data rows
     int keyColumn = 1;             // 0: no key column, every row is saved
+    const char *rowElement = nullptr; // only children of this name are rows (nullptr: any element)
     QList<ColumnSpec> columns;     // [0] = the row-number column
     QList<RowRule> rules;          // in check order
 };

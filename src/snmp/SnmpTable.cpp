@@ -1,14 +1,13 @@
 #include "snmp/SnmpTable.h"
 
-#include "common/AtomicFile.h"
+#include "canopen/TableFile.h"
+#include "common/GridModel.h"
 #include "common/Trim.h"
+#include "common/ValueHelpers.h"
 #include "common/WholeNumber.h"
-#include "common/Xml.h"
 #include "lang/StringTable.h"
 
-#include <QFileInfo>
 #include <QHash>
-#include <array>
 
 namespace snmp {
 
@@ -18,38 +17,6 @@ constexpr int kMaxTime = 1000000000;
 constexpr int kMaxIntBits = 64;
 constexpr int kMaxStringBytes = 16;
 
-// clang-format off
-constexpr std::array<ColumnInfo, rd::ColumnCount> kReadColumns{{
-    {nullptr,          1016, 0,    CellKind::RowNumber, 0,  "",     false, 36},
-    {"Enable",         1017, 1039, CellKind::CheckBox,  0,  "Y",    false, 52},
-    {"Community_Name", 1018, 1040, CellKind::EditCombo, 15, "",     false, 116},
-    {"Type",           1019, 1041, CellKind::List,      0,  "",     false, 66},
-    {"On_Change",      1020, 1042, CellKind::CheckBox,  0,  "N",    false, 72},
-    {"On_Command",     1021, 0,    CellKind::CheckBox,  0,  "N",    true,  64},
-    {"On_Timer",       1022, 1044, CellKind::CheckBox,  0,  "N",    false, 64},
-    {"Time",           1023, 1045, CellKind::Text,      0,  "",     false, 76},
-    {"Position",       1024, 1046, CellKind::List,      0,  "",     false, 66},
-    {"Bit",            1025, 1047, CellKind::List,      0,  "",     false, 62},
-    {"NumBits",        1026, 1048, CellKind::Text,      0,  "",     false, 96},
-    {"Description",    1027, 1049, CellKind::Text,      15, "",     false, 116},
-    {"IP_Address",     1028, 1050, CellKind::Text,      0,  "",     false, 108},
-    {"Conversion",     1081, 1083, CellKind::List,      0,  "None", false, 96},
-    {"Mnemonic",       1029, 1051, CellKind::Text,      0,  "",     false, 180},
-}};
-
-constexpr std::array<ColumnInfo, wr::ColumnCount> kWriteColumns{{
-    {nullptr,          1030, 0,    CellKind::RowNumber, 0,  "",     false, 36},
-    {"Enable",         1031, 1052, CellKind::CheckBox,  0,  "Y",    false, 52},
-    {"Community_Name", 1032, 1053, CellKind::EditCombo, 15, "",     false, 116},
-    {"Type",           1033, 1054, CellKind::List,      0,  "",     false, 66},
-    {"Position",       1034, 1055, CellKind::List,      0,  "",     false, 66},
-    {"Bit",            1035, 1056, CellKind::List,      0,  "",     false, 62},
-    {"NumBits",        1036, 1057, CellKind::Text,      0,  "",     false, 96},
-    {"Description",    1037, 1058, CellKind::Text,      15, "",     false, 116},
-    {"Conversion",     1082, 1084, CellKind::List,      0,  "None", false, 96},
-    {"Mnemonic",       1038, 1059, CellKind::Text,      0,  "",     false, 500},
-}};
-// clang-format on
 
 // Column numbers of the cells every check looks at, per grid, with the
 // message of each check.
@@ -72,25 +39,11 @@ constexpr CheckPlan kWritePlan{Grid::Write, wr::Enable,   wr::CommunityName, wr:
                                -1,          wr::Conversion,
                                1078, 1069, 0, 1070, 1071, 1072, 1073, 1074, 1079, 0, 1086};
 
-bool isAsciiAlnum(QChar c)
+// Letters "A"-"Z", "a"-"z" and digits only; with `lowerFirst` the first
+// character must also be "a"-"z". An empty text passes.
+bool isPlainName(const QString &text, bool lowerFirst)
 {
-    const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
-}
-
-// True when `text` holds only "0"-"9", "A"-"Z", "a"-"z"; with
-// `lowerFirst` its first character must also be "a"-"z". Empty passes.
-bool isPlainName(QStringView text, bool lowerFirst)
-{
-    for (QChar c : text)
-        if (!isAsciiAlnum(c))
-            return false;
-    if (lowerFirst && !text.isEmpty()) {
-        const char16_t u = text.front().unicode();
-        if (u < u'a' || u > u'z')
-            return false;
-    }
-    return true;
+    return !Check_Alnum_Name(text, lowerFirst ? 1 : 0);
 }
 
 bool inRange(QStringView text, qint32 low, qint32 high)
@@ -159,13 +112,6 @@ std::optional<CheckFailure> checkGrid(const Rows &rows, const CheckPlan &p, cons
 
 } // namespace
 
-std::span<const ColumnInfo> columns(Grid grid)
-{
-    if (grid == Grid::Read)
-        return kReadColumns;
-    return kWriteColumns;
-}
-
 int columnCount(Grid grid)
 {
     return grid == Grid::Read ? int(rd::ColumnCount) : int(wr::ColumnCount);
@@ -174,6 +120,106 @@ int columnCount(Grid grid)
 const char *listElement(Grid grid)
 {
     return grid == Grid::Read ? "SNMP_Trap_Read" : "SNMP_Trap_Write";
+}
+
+namespace {
+
+ColumnSpec column(int header, const char *attribute, ColumnKind kind, int width, int hint,
+                  const char *missing = "", int maxLength = 0, QStringList items = {})
+{
+    ColumnSpec c;
+    c.header = header;
+    c.attribute = attribute;
+    c.kind = kind;
+    c.width = width;
+    c.hint = hint;
+    c.missing = QString::fromLatin1(missing);
+    c.maxLength = maxLength;
+    c.items = std::move(items);
+    return c;
+}
+
+TableSchema buildSchema()
+{
+    using K = ColumnKind;
+    constexpr int kNameLength = 15;
+
+    ListSpec read;
+    read.element = listElement(Grid::Read);
+    read.rowElement = "row";
+    read.caption = 1008;
+    read.rows = kRowCount;
+    read.keyColumn = rd::CommunityName;
+    read.columns = {
+        column(1016, nullptr, K::Text, 36, 0),
+        column(1017, "Enable", K::CheckBox, 52, 1039, "Y"),
+        column(1018, "Community_Name", K::Combo, 116, 1040, "", kNameLength, communityNameItems()),
+        column(1019, "Type", K::List, 66, 1041, "", 0, typeItems()),
+        column(1020, "On_Change", K::CheckBox, 72, 1042, "N"),
+        column(1021, "On_Command", K::CheckBox, 64, 0, "N"),
+        column(1022, "On_Timer", K::CheckBox, 64, 1044, "N"),
+        column(1023, "Time", K::Text, 76, 1045),
+        column(1024, "Position", K::List, 66, 1046, "", 0, positionItems()),
+        column(1025, "Bit", K::List, 62, 1047, "", 0, startBitItems()),
+        column(1026, "NumBits", K::Text, 96, 1048),
+        column(1027, "Description", K::Text, 116, 1049, "", kNameLength),
+        column(1028, "IP_Address", K::Text, 108, 1050),
+        column(1081, "Conversion", K::List, 96, 1083, "None", 0, conversionItems()),
+        column(1029, "Mnemonic", K::Text, 180, 1051),
+    };
+    read.columns[rd::OnCommand].hidden = true; // not offered by this product
+    read.columns[rd::Enable].initial = QStringLiteral("Y");
+
+    ListSpec write;
+    write.element = listElement(Grid::Write);
+    write.rowElement = "row";
+    write.caption = 1009;
+    write.rows = kRowCount;
+    write.keyColumn = wr::CommunityName;
+    write.columns = {
+        column(1030, nullptr, K::Text, 36, 0),
+        column(1031, "Enable", K::CheckBox, 52, 1052, "Y"),
+        column(1032, "Community_Name", K::Combo, 116, 1053, "", kNameLength, communityNameItems()),
+        column(1033, "Type", K::List, 66, 1054, "", 0, typeItems()),
+        column(1034, "Position", K::List, 66, 1055, "", 0, positionItems()),
+        column(1035, "Bit", K::List, 62, 1056, "", 0, startBitItems()),
+        column(1036, "NumBits", K::Text, 96, 1057),
+        column(1037, "Description", K::Text, 116, 1058, "", kNameLength),
+        column(1082, "Conversion", K::List, 96, 1084, "None", 0, conversionItems()),
+        column(1038, "Mnemonic", K::Text, 500, 1059),
+    };
+    write.columns[wr::Enable].initial = QStringLiteral("Y");
+
+    TableSchema s;
+    s.fileName = QString::fromLatin1(kFileName);
+    s.root = kRootElement;
+    s.lists = {read, write};
+    s.errorRow = 1060;
+    s.customCheck = [](const TableFile &file, const StringTable &strings,
+                       const DataSizes &) -> std::optional<::CheckFailure> {
+        const std::optional<CheckFailure> f = Controllo_dati(toTable(file), strings);
+        if (!f)
+            return std::nullopt;
+        return ::CheckFailure{listIndex(f->grid), f->row, f->column, f->message};
+    };
+    s.caption = 1000;
+    s.description = 1001;
+    s.ok = 1002;
+    s.cancel = 1003;
+    s.deleteRow = 1004;
+    s.insertRow = 1005;
+    s.deleteQuestion = 1075;
+    s.clientWidth = 1256;
+    s.clientHeight = 337;
+    return s;
+}
+
+} // namespace
+
+const TableSchema &schema()
+{
+    static const TableSchema s = buildSchema();
+    return s;
 }
 
 QStringList communityNameItems()
@@ -253,50 +299,61 @@ void Index_Row_Build(Rows &rows)
         row[0] = isOn(row[rd::Enable]) ? QString::number(next++) : QString();
 }
 
+void Index_Row_Build(GridModel &grid)
+{
+    int next = 1;
+    for (int r = 1; r <= grid.dataRowCount(); ++r)
+        grid.setText(r, 0, isOn(grid.text(r, rd::Enable)) ? QString::number(next++) : QString());
+}
+
+Table toTable(const TableFile &file)
+{
+    Table t;
+    for (Grid g : {Grid::Read, Grid::Write}) {
+        const GridModel &grid = file.grid(listIndex(g));
+        Rows &rows = t.rows(g);
+        rows.reserve(grid.dataRowCount());
+        for (int r = 1; r <= grid.dataRowCount(); ++r)
+            rows.append(Row{grid.text(r, 0)} + grid.rowTexts(r));
+    }
+    return t;
+}
+
+void fromTable(TableFile &file, const Table &table)
+{
+    for (Grid g : {Grid::Read, Grid::Write}) {
+        GridModel &grid = file.grid(listIndex(g));
+        const Rows &rows = table.rows(g);
+        grid.beginBulkChange();
+        for (int r = 1; r <= grid.dataRowCount() && r <= rows.size(); ++r)
+            for (int c = 0; c <= grid.dataColumnCount() && c < rows[r - 1].size(); ++c)
+                grid.setText(r, c, rows[r - 1][c]);
+        grid.endBulkChange();
+    }
+}
+
 void load(Table &table, const QString &path)
 {
-    if (!QFileInfo::exists(path))
-        return;
-    pugi::xml_document doc;
-    xml::load(doc, path); // throws before anything is changed
-    const pugi::xml_node root = xml::root(doc);
-    for (Grid grid : {Grid::Read, Grid::Write}) {
-        const pugi::xml_node list = xml::child(root, listElement(grid));
-        const std::span<const ColumnInfo> cols = columns(grid);
-        Rows &rows = table.rows(grid);
-        int i = 0;
-        for (pugi::xml_node element = list.child("row"); element && i < rows.size();
-             element = element.next_sibling("row"), ++i) {
-            Row &row = rows[i];
-            for (int c = 1; c < int(cols.size()); ++c)
-                row[c] = xml::attribute(element, cols[c].attribute)
-                             .value_or(QString::fromLatin1(cols[c].missingDefault));
-        }
-        Index_Row_Build(rows);
-    }
+    TableFile file(schema());
+    file.load(path); // throws before `table` changes
+    Table loaded = toTable(file);
+    Index_Row_Build(loaded.read);
+    Index_Row_Build(loaded.write);
+    table = std::move(loaded);
 }
 
 QByteArray serialize(const Table &table)
 {
-    pugi::xml_document doc;
-    pugi::xml_node root = xml::startDocument(doc, kRootElement);
-    for (Grid grid : {Grid::Read, Grid::Write}) {
-        pugi::xml_node list = root.append_child(listElement(grid));
-        const std::span<const ColumnInfo> cols = columns(grid);
-        const Rows &rows = table.rows(grid);
-        const int used = usedRowCount(rows);
-        for (int i = 0; i < used; ++i) {
-            pugi::xml_node element = list.append_child("row");
-            for (int c = 1; c < int(cols.size()); ++c)
-                xml::appendAttribute(element, cols[c].attribute, rows[i][c]);
-        }
-    }
-    return xml::serialize(doc);
+    TableFile file(schema());
+    fromTable(file, table);
+    return file.serialize();
 }
 
 bool save(const Table &table, const QString &path, QString *error)
 {
-    return writeFileAtomically(path, serialize(table), error);
+    TableFile file(schema());
+    fromTable(file, table);
+    return file.save(path, error);
 }
 
 std::optional<CheckFailure> Controllo_dati(const Table &table, const StringTable &strings)

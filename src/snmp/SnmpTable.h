@@ -5,9 +5,11 @@
 #include <QStringList>
 #include <QStringView>
 #include <optional>
-#include <span>
 
+class GridModel;
 class StringTable;
+class TableFile;
+struct TableSchema;
 
 // The SNMP access table of a project (SNMP_Trap.xml): the objects that SNMP
 // managers read from the gateway (each one can also be sent as a trap) and the
@@ -61,30 +63,14 @@ enum Column : int {
 };
 }
 
-enum class CellKind {
-    RowNumber, // running number, not edited
-    CheckBox,  // "Y" / "N"
-    EditCombo, // free text with suggested items
-    List,      // one of fixed items
-    Text       // free text
-};
-
-// One grid column: where it lives in the file and how it is edited.
-struct ColumnInfo
-{
-    const char *attribute;      // attribute of the row element; nullptr for column 0
-    int header;                 // string-table index of the header text
-    int hint;                   // string-table index of the header hint; 0 = none
-    CellKind kind;
-    int maxLength;              // 0 = unlimited
-    const char *missingDefault; // text when the attribute is absent from the file
-    bool hidden;
-    int width;                  // shown width in pixels
-};
-
-std::span<const ColumnInfo> columns(Grid grid);
 int columnCount(Grid grid);
 const char *listElement(Grid grid); // SNMP_Trap_Read / SNMP_Trap_Write
+
+// The table as the grid editor and the shared table file know it: list 0 is
+// the read grid, list 1 the write grid; key column 2 (the community name);
+// columns with their attributes, editors, widths, hints and defaults.
+const TableSchema &schema();
+inline int listIndex(Grid grid) { return grid == Grid::Read ? 0 : 1; }
 
 // Items of the drop-down lists and of the community-name combo.
 QStringList communityNameItems();
@@ -120,10 +106,15 @@ int usedRowCount(const Rows &rows);
 // Renumbers column 0: each enabled row gets the next running number, every
 // other row an empty text.
 void Index_Row_Build(Rows &rows);
+void Index_Row_Build(GridModel &grid);
 
-// Reads `path` into `table`. A file that does not exist leaves the table as
-// it is. A file that is not well-formed throws XmlError (file and position)
-// before anything is changed. The i-th `row` of each list fills grid row i+1
+// Moves the texts between the grids of a table file and a table.
+Table toTable(const TableFile &file);
+void fromTable(TableFile &file, const Table &table);
+
+// Reads `path` into `table`: the reset contents, then the file when it
+// exists. A file that is not well-formed throws XmlError (file and position)
+// and leaves `table` unchanged. The i-th `row` of each list fills grid row i+1
 // (rows past 256 are ignored); absent attributes take their defaults. Both
 // grids are renumbered afterwards.
 void load(Table &table, const QString &path);
