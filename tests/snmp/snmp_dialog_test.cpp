@@ -7,6 +7,7 @@
 #include "snmp/SnmpTrapDialog.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -209,6 +210,15 @@ TEST_F(SnmpDialog, RowOperationsMoveWholeRowsAndRenumber)
         EXPECT_EQ(grid(0).text(3, rd::Enable), QStringLiteral("N"));
         EXPECT_EQ(numbers(0, 4), (QStringList{"", "1", "", "2"}));
 
+        // A last row in use is not pushed out without a Yes.
+        grid(0).setText(256, rd::CommunityName, QStringLiteral("last"));
+        view(0)->selectCell(1, rd::Type);
+        dialog.insertRowButton()->click();
+        EXPECT_EQ(prompter.lastText(), ws.str(2006));
+        EXPECT_EQ(grid(0).text(2, rd::Description), QStringLiteral("temp1"));
+        EXPECT_EQ(grid(0).text(256, rd::CommunityName), QStringLiteral("last"));
+        grid(0).setText(256, rd::CommunityName, QString());
+
         // Delete Row asks with the row number; No keeps the row.
         view(0)->selectCell(1, rd::Type);
         dialog.deleteRowButton()->click();
@@ -295,6 +305,40 @@ TEST_F(SnmpDialog, UnreadableFileIsReportedAndOnlyReplacedWithConsent)
     });
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(testsupport::readAll(ws.files.snmpTrap), serialize(resetTable()));
+}
+
+TEST_F(SnmpDialog, EnterMoveAndHeaderAutoSizeFollowTheirSettings)
+{
+    auto pressEnter = [&](int row, int column) {
+        view(0)->selectCell(row, column);
+        QTest::keyClick(view(0), Qt::Key_Return);
+        return std::pair{view(0)->currentDataRow(), view(0)->currentColumn()};
+    };
+    auto doubleClickHeader = [&](int column) {
+        QHeaderView *h = view(0)->horizontalHeader();
+        const QPoint p(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
+        QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, p);
+        return view(0)->columnWidth(column);
+    };
+
+    testsupport::runModal(&dialog, [&](QDialog *) {
+        EXPECT_EQ(pressEnter(1, rd::OnChange), std::pair(1, int(rd::OnChange)));
+        EXPECT_EQ(doubleClickHeader(rd::Description), 116);
+        dialog.cancelButton()->click();
+    });
+
+    ws.enterJumpsToNextField = true;
+    ws.autoSizeColumnsOnDoubleClick = true;
+    testsupport::runModal(&dialog, [&](QDialog *) {
+        // The hidden On CMD column is passed over; the last column wraps.
+        EXPECT_EQ(pressEnter(1, rd::OnChange), std::pair(1, int(rd::OnTimer)));
+        EXPECT_EQ(pressEnter(1, rd::Mnemonic), std::pair(2, int(rd::Enable)));
+        EXPECT_EQ(pressEnter(256, rd::Mnemonic), std::pair(1, int(rd::Enable)));
+        const int fitted = doubleClickHeader(rd::Description);
+        EXPECT_LT(fitted, 116);
+        EXPECT_GE(fitted, view(0)->horizontalHeader()->fontMetrics().horizontalAdvance(ws.str(1027)));
+        dialog.cancelButton()->click();
+    });
 }
 
 } // namespace

@@ -5,11 +5,15 @@
 #include "app/Projects.h"
 #include "common/BaseDialog.h"
 #include "common/Prompter.h"
+#include "common/GridView.h"
+#include "snmp/SnmpTrapDialog.h"
 #include "update/BootTcpDialog.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -45,6 +49,39 @@ void saveUpdateStates(TFBootTCP *d, const QString &out)
     save(d, out, QStringLiteral("TFBootTCP_options"));
 }
 
+// The SNMP editor with a few rows in both grids and a list editor open.
+void saveSnmpStates(TFSNMP_Trap_Access *d, const QString &path, const QString &out)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    f.write("<SNMP_Trap><SNMP_Trap_Read>"
+            "<row Enable=\"Y\" Community_Name=\"Public\" Type=\"Int\" On_Change=\"Y\" On_Timer=\"N\" "
+            "Position=\"10\" Bit=\"0\" NumBits=\"16\" Description=\"oilTemp\" IP_Address=\"192.168.1.125\" "
+            "Conversion=\"Float / 10\" Mnemonic=\"Oil temperature\"/>"
+            "<row Enable=\"N\" Community_Name=\"Public\" Type=\"String\" On_Timer=\"Y\" Time=\"5000\" "
+            "Position=\"32\" Bit=\"0\" NumBits=\"8\" Description=\"serialNo\" IP_Address=\"10.0.0.1\"/>"
+            "<row Enable=\"Y\" Community_Name=\"Private\" Type=\"Int\" On_Change=\"N\" On_Timer=\"Y\" "
+            "Time=\"1000\" Position=\"12\" Bit=\"4\" NumBits=\"4\" Description=\"alarms\" "
+            "IP_Address=\"10.0.0.2\" Conversion=\"None\"/>"
+            "</SNMP_Trap_Read><SNMP_Trap_Write>"
+            "<row Enable=\"Y\" Community_Name=\"Private\" Type=\"Int\" Position=\"0\" Bit=\"0\" NumBits=\"16\" "
+            "Description=\"setpoint\" Conversion=\"Int * 10\" Mnemonic=\"Speed set point\"/>"
+            "</SNMP_Trap_Write></SNMP_Trap>");
+    f.close();
+    d->show();
+    QApplication::processEvents();
+    d->view(0)->selectCell(3, 8);
+    d->view(0)->edit(d->view(0)->currentIndex());
+    QApplication::processEvents();
+    d->grab().save(QDir(out).filePath(QStringLiteral("TFSNMP_Trap_Access_read.png")));
+    d->view(0)->commitOpenEditor();
+    d->tabs()->setCurrentIndex(1);
+    QApplication::processEvents();
+    d->grab().save(QDir(out).filePath(QStringLiteral("TFSNMP_Trap_Access_write.png")));
+    d->hide();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -70,5 +107,7 @@ int main(int argc, char *argv[])
     }
     if (auto *update = window.findChild<TFBootTCP *>())
         saveUpdateStates(update, out);
+    if (auto *snmpEditor = window.findChild<TFSNMP_Trap_Access *>())
+        saveSnmpStates(snmpEditor, window.workspace().files.snmpTrap, out);
     return 0;
 }
