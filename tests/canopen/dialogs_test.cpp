@@ -264,3 +264,65 @@ TEST_F(CanopenDialogs, FullSdoServerTableOpens)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CanopenDialogs, UnreadableParGenFallsBackTo1440AndSaysSo)
+{
+    ASSERT_TRUE(testsupport::writeAll(ws.files.parGen, "<Par_Gen><PROFINET_NB_IN>100"));
+    TFSet_SDO_Server_Access dialog(ws, prompter);
+    const int result = testsupport::runModal(&dialog, [&](QDialog *) {
+        typeRow(dialog.view(0), 1, {"0x2000", "0", "1", "1439"});
+        dialog.okButton()->click();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(prompter.messages().first().kind, ScriptedPrompter::Kind::Warning);
+    EXPECT_TRUE(prompter.lastText().contains(ws.files.parGen));
+    EXPECT_EQ(dialog.dataSizes().input, 1440);
+}
+
+TEST_F(CanopenDialogs, WriteFailureIsReportedAndTheDialogStaysOpen)
+{
+    ASSERT_TRUE(QDir().mkpath(ws.files.nodeGuard)); // a folder where the file should go
+    TFNodeGuard dialog(ws, prompter);
+    bool openAfterOk = false;
+    testsupport::runModal(&dialog, [&](QDialog *) {
+        typeRow(dialog.view(0), 1, {"1", "100", "3"});
+        dialog.okButton()->click();
+        openAfterOk = dialog.isVisible();
+    });
+    EXPECT_TRUE(openAfterOk);
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(prompter.messages().first().kind, ScriptedPrompter::Kind::Error);
+    EXPECT_TRUE(prompter.lastText().contains(ws.files.nodeGuard));
+}
+
+TEST_F(CanopenDialogs, EnterStaysInTheGridAndMovesWhenTheOptionIsOn)
+{
+    TFNodeGuard dialog(ws, prompter);
+    bool openAfterEnter = false;
+    int columnAfterEnter = 0;
+    ws.enterJumpsToNextField = true;
+    testsupport::runModal(&dialog, [&](QDialog *) {
+        GridView *v = dialog.view(0);
+        v->selectCell(1, 1);
+        QTest::keyClick(v, Qt::Key_Return);
+        openAfterEnter = dialog.isVisible();
+        columnAfterEnter = v->currentColumn();
+        dialog.cancelButton()->click();
+    });
+    EXPECT_TRUE(openAfterEnter) << "Enter is not the OK button";
+    EXPECT_EQ(columnAfterEnter, 2);
+    EXPECT_FALSE(QFileInfo::exists(ws.files.nodeGuard)) << "Cancel writes nothing";
+
+    ws.enterJumpsToNextField = false;
+    testsupport::runModal(&dialog, [&](QDialog *) {
+        QTest::keyClick(dialog.view(0), Qt::Key_Return);
+        openAfterEnter = dialog.isVisible();
+        dialog.cancelButton()->click();
+    });
+    EXPECT_TRUE(openAfterEnter);
+}
+
+} // namespace
