@@ -134,7 +134,7 @@ ListSpec pdoList(bool transmit)
     const int h = transmit ? 413 : 400;
     const int m = transmit ? 439 : 428;
     const AddressArea area = transmit ? AddressArea::Input : AddressArea::Output;
-    const int aw = 50;
+    const int aw = 48;
     l.columns = {numberColumn(h, 32), text(h + 1, "COB-ID", 56), check(transmit ? 1846 : 1845, "ADD_ID", 50),
                  text(h + 2, "Dimension", 66)};
     static const char *const kAddresses[8] = {"Address_B1", "Address_B2", "Address_B3", "Address_B4",
@@ -146,7 +146,7 @@ ListSpec pdoList(bool transmit)
         l.columns.append(check(425, "On_Change", 66));
         l.columns.append(check(2003, "EnableSync", 44));
         l.columns.append(text(2004, "NumSync", 62));
-        l.columns.append(text(426, "Mnemonic", 120));
+        l.columns.append(text(426, "Mnemonic", 100));
     } else {
         l.columns.append(text(411, "TimeOut", 66));
         l.columns.append(text(412, "Mnemonic", 200));

@@ -107,6 +107,16 @@ void GridView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Delete empties the current cell (check boxes and the row number excepted).
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier &&
+        state() != QAbstractItemView::EditingState && m_grid) {
+        const QModelIndex i = currentIndex();
+        if (i.isValid() && (m_grid->flags(i) & Qt::ItemIsEditable)) {
+            m_grid->setData(i, QString(), Qt::EditRole);
+            event->accept();
+            return;
+        }
+    }
     QTableView::keyPressEvent(event);
 }
 

@@ -340,6 +340,14 @@ TEST(GridView, ClickAndSpaceToggleCheckBoxesAndEnterMoves)
     QCoreApplication::processEvents(); // the delegate ends the edit through a queued call
     EXPECT_EQ(g->text(3, 1), QStringLiteral("0x10"));
     EXPECT_EQ(view.currentColumn(), 2);
+
+    // Delete empties a text cell and leaves check boxes alone.
+    g->setText(3, 2, QStringLiteral("Y"));
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_EQ(g->text(3, 2), QStringLiteral("Y"));
+    view.selectCell(3, 1);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_EQ(g->text(3, 1), QString());
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // (use QT_QPA_PLATFORM=offscreen without a display):
 //   screenshots OUTPUT_FOLDER
 #include "app/MainWindow.h"
+#include "app/Workspace.h"
+#include "canopen/PdoDialog.h"
 #include "app/Projects.h"
 #include "common/BaseDialog.h"
 #include "common/Prompter.h"
@@ -13,8 +15,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QTabWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 namespace {
@@ -82,6 +84,27 @@ void saveSnmpStates(TFSNMP_Trap_Access *d, const QString &path, const QString &o
     d->hide();
 }
 
+// The PDO editor with a filled transmit list: check boxes ticked and not.
+void saveTableStates(MainWindow &window, TFSet_PDO_Access *d, const QString &out)
+{
+    QFile f(window.workspace().files.pdo);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    f.write("<EtherNetIP_to_SDO_CANopen><Receive_PDO/><Transmit_PDO>"
+            "<row COB-ID=\"0x181\" ADD_ID=\"Y\" Dimension=\"2\" Address_B1=\"0\" Address_B2=\"1\" Send_Time=\"100\" "
+            "On_Change=\"Y\" EnableSync=\"N\" NumSync=\"\" Mnemonic=\"Speed\"/>"
+            "<row COB-ID=\"0x182\" ADD_ID=\"N\" Dimension=\"1\" Address_B1=\"2\" Send_Time=\"0\" "
+            "On_Change=\"N\" EnableSync=\"Y\" NumSync=\"10\" Mnemonic=\"Torque\"/>"
+            "</Transmit_PDO></EtherNetIP_to_SDO_CANopen>");
+    f.close();
+    d->show();
+    d->setCurrentList(1);
+    QApplication::processEvents();
+    d->grab().save(QDir(out).filePath(QStringLiteral("TFSet_PDO_Access_filled.png")));
+    d->hide();
+    QFile::remove(window.workspace().files.pdo);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -109,5 +132,7 @@ int main(int argc, char *argv[])
         saveUpdateStates(update, out);
     if (auto *snmpEditor = window.findChild<TFSNMP_Trap_Access *>())
         saveSnmpStates(snmpEditor, window.workspace().files.snmpTrap, out);
+    if (auto *pdo = window.findChild<TFSet_PDO_Access *>())
+        saveTableStates(window, pdo, out);
     return 0;
 }
