@@ -8,6 +8,8 @@
 #include "common/BaseDialog.h"
 #include "common/Prompter.h"
 #include "common/GridView.h"
+#include "params/CommParams.h"
+#include "params/ParGenDialog.h"
 #include "snmp/SnmpTrapDialog.h"
 #include "update/BootTcpDialog.h"
 
@@ -27,6 +29,29 @@ void save(QWidget *w, const QString &folder, const QString &name)
     QApplication::processEvents();
     w->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
     w->hide();
+}
+
+// The communication dialog in its SNMP states: version 1 (no SNMPv3 rows),
+// version 3 with authentication only, and with privacy in AES hex form.
+void saveParGenStates(TFParGen *d, const QString &parGenPath, const QString &out)
+{
+    params::CommParams p;
+    p.snmpVersion = 1;
+    params::save(parGenPath, p);
+    save(d, out, QStringLiteral("TFParGen_v1"));
+    p.snmpVersion = 3;
+    p.securityLevel = params::SecurityLevel::AuthNoPriv;
+    p.user = QStringLiteral("operator");
+    p.authPassPhrase = QStringLiteral("authpass");
+    params::save(parGenPath, p);
+    save(d, out, QStringLiteral("TFParGen_v3_auth_nopriv"));
+    p.securityLevel = params::SecurityLevel::AuthPriv;
+    p.privacyMode = params::PrivacyMode::AES;
+    p.privacyHex = true;
+    p.privacyPassPhrase = QStringLiteral("00112233445566778899aabbccddeeff");
+    params::save(parGenPath, p);
+    save(d, out, QStringLiteral("TFParGen_v3_auth_priv_aes"));
+    QFile::remove(parGenPath);
 }
 
 // Answers every echo request at once, so that the update dialog's later
@@ -128,6 +153,8 @@ int main(int argc, char *argv[])
         const QString name = QString::fromLatin1(d->metaObject()->className());
         save(d, out, name);
     }
+    if (auto *parGen = window.findChild<TFParGen *>())
+        saveParGenStates(parGen, window.workspace().files.parGen, out);
     if (auto *update = window.findChild<TFBootTCP *>())
         saveUpdateStates(update, out);
     if (auto *snmpEditor = window.findChild<TFSNMP_Trap_Access *>())
