@@ -52,6 +52,14 @@ void saveParGenStates(TFParGen *d, const QString &parGenPath, const QString &out
     params::save(parGenPath, p);
     save(d, out, QStringLiteral("TFParGen_v3_auth_priv_aes"));
     QFile::remove(parGenPath);
+    // Both groups collapsed; the expanded flags outlive a showing, so expand
+    // them again afterwards.
+    const char *groups[] = {"Btn_GB_PROFINET_", "Btn_GB_CANopen_"};
+    for (const char *g : groups)
+        d->findChild<QAbstractButton *>(QLatin1String(g) + QLatin1String("Collapse"))->click();
+    save(d, out, QStringLiteral("TFParGen_collapsed"));
+    for (const char *g : groups)
+        d->findChild<QAbstractButton *>(QLatin1String(g) + QLatin1String("Expande"))->click();
 }
 
 // Answers every echo request at once, so that the update dialog's later
