@@ -121,7 +121,8 @@ TEST(CanopenFiles, EveryTableRoundTrips)
             GridModel &g = t.grid(li);
             for (int r = 1; r <= 3; ++r)
                 for (int c = 1; c <= g.dataColumnCount(); ++c)
-                    g.setText(r, c, g.isCheckBox(c) ? QStringLiteral("Y") : QStringLiteral(" %1.%2 ").arg(r).arg(c));
+                    g.setText(r, c, g.isCheckBox(c) ? QStringLiteral("Y")
+                                                   : QStringLiteral(" %1.%2 \u00fc&<\"\n\t ").arg(r).arg(c));
         }
         const QString path = dir.filePath(s->fileName);
         ASSERT_TRUE(t.save(path));
