@@ -170,13 +170,15 @@ bool TableEditorDialog::Controllo_dati()
     const std::optional<CheckFailure> failure = m_table.check(m_ws.strings, m_sizes);
     if (!failure)
         return true;
-    m_prompter.error(failure->message);
+    // The failing cell is made current first, so that it is in view while
+    // the message is read.
     if (failure->row > 0 && failure->list >= 0 && failure->list < m_views.size()) {
         setCurrentList(failure->list);
         GridView *v = m_views.at(failure->list);
         v->selectCell(failure->row, failure->column > 0 ? failure->column : 1);
         v->setFocus();
     }
+    m_prompter.error(failure->message);
     return false;
 }
 
