@@ -232,3 +232,88 @@ TEST(CanopenChecks, RestartHasNoCheckAndEmptyTablesPass)
 }
 
 } // namespace
+
+namespace {
+
+struct Step
+{
+    int message;     // expected failure
+    int column;      // its column
+    const char *fix; // text that mends the cell for the next step
+};
+
+// Starts from a row that fails every check and mends one cell after each
+// failure: the failures must come in the table's order, then the row passes.
+void walk(const TableSchema &schema, int list, const QStringList &badRow, const QList<Step> &steps,
+          const DataSizes &sizes, const QString &bound)
+{
+    const StringTable strings;
+    TableFile table(schema);
+    table.grid(list).setRowTexts(1, badRow);
+    for (const Step &s : steps) {
+        const auto f = table.check(strings, sizes);
+        ASSERT_TRUE(f) << "expected string " << s.message;
+        const bool address = strings.text(s.message).endsWith(QStringLiteral("between 0 and "));
+        EXPECT_EQ(f->message, strings.text(schema.errorRow) + QStringLiteral("1") + strings.text(s.message) +
+                                  (address ? bound : QString()));
+        EXPECT_EQ(f->list, list);
+        EXPECT_EQ(f->column, s.column);
+        table.grid(list).setText(1, s.column, QString::fromLatin1(s.fix));
+    }
+    const auto last = table.check(strings, sizes);
+    EXPECT_FALSE(last) << last->message.toStdString();
+}
+
+const DataSizes kSizes{200, 100};
+
+TEST(CanopenCheckOrder, SdoServer)
+{
+    const QStringList bad{"0x1FFF", "256", "3", "-1", "-1", "-1", "-1", ""};
+    walk(canopen::sdoServerSchema(), 0, bad,
+         {{529, 1, "0x7000"}, {530, 1, "0x2000"}, {531, 2, "0"}, {532, 3, "4"}, {533, 4, "0"}, {534, 5, "0"},
+          {535, 6, "0"}, {536, 7, "199"}},
+         kSizes, QStringLiteral("199"));
+    walk(canopen::sdoServerSchema(), 1, bad,
+         {{537, 1, "0x7050"}, {538, 1, "0x2000"}, {539, 2, "0"}, {540, 3, "4"}, {541, 4, "0"}, {542, 5, "0"},
+          {543, 6, "0"}, {544, 7, "99"}},
+         kSizes, QStringLiteral("99"));
+}
+
+TEST(CanopenCheckOrder, SdoClient)
+{
+    walk(canopen::sdoClientSchema(), 0, {"0", "0", "-1", "3", "0", "-1", "-1", "-1", "-1", ""},
+         {{483, 1, "1"}, {484, 2, "0x1000"}, {485, 3, "0"}, {486, 4, "4"}, {487, 5, "1"}, {488, 6, "0"},
+          {489, 7, "0"}, {490, 8, "0"}, {491, 9, "99"}},
+         kSizes, QStringLiteral("99"));
+    walk(canopen::sdoClientSchema(), 1, {"0", "0", "-1", "3", "-1", "", "-1", "-1", "-1", "-1", ""},
+         {{492, 1, "1"}, {493, 2, "0x1000"}, {494, 3, "0"}, {495, 4, "4"}, {496, 5, "0"}, {497, 7, "0"},
+          {498, 8, "0"}, {499, 9, "0"}, {500, 10, "199"}},
+         kSizes, QStringLiteral("199"));
+}
+
+TEST(CanopenCheckOrder, Pdo)
+{
+    QList<Step> rx{{428, 1, "0"}, {429, 3, "8"}};
+    for (int k = 1; k <= 8; ++k)
+        rx.append({429 + k, 3 + k, "99"});
+    rx.append({438, 12, "0"});
+    walk(canopen::pdoSchema(), 0, {"-1", "", "9", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1", ""}, rx, kSizes,
+         QStringLiteral("99"));
+
+    QList<Step> tx{{439, 1, "0x7FF"}, {440, 3, "8"}};
+    for (int k = 1; k <= 8; ++k)
+        tx.append({440 + k, 3 + k, "199"});
+    tx.append({449, 12, "0"});
+    tx.append({2005, 15, "127"});
+    walk(canopen::pdoSchema(), 1,
+         {"0x800", "", "0", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "-1", "", "Y", "128", ""}, tx, kSizes,
+         QStringLiteral("199"));
+}
+
+TEST(CanopenCheckOrder, NodeGuard)
+{
+    walk(canopen::nodeGuardSchema(), 0, {"128", "0", "0", ""}, {{1712, 1, "127"}, {1713, 2, "65535"}, {1714, 3, "255"}},
+         kSizes, QString());
+}
+
+} // namespace
