@@ -342,6 +342,13 @@ void MainWindow::onUpdateTimer()
     m_updateTimer.start();
 }
 
+void MainWindow::setVersionCheck(std::function<bool()> check)
+{
+    m_versionCheck = check;
+    if (m_options)
+        m_options->setVersionCheck(std::move(check));
+}
+
 void MainWindow::runDialog(QDialog *dialog)
 {
     dialog->exec();

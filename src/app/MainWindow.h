@@ -58,8 +58,9 @@ public:
     QTimer &updateTimer() { return m_updateTimer; }
     // The background version check run by the update timer.
     void onUpdateTimer();
-    // Replaces the version check (tests point it elsewhere).
-    void setVersionCheck(std::function<bool()> check) { m_versionCheck = std::move(check); }
+    // Replaces the version check of the update timer and of the options
+    // dialog (tests point it elsewhere).
+    void setVersionCheck(std::function<bool()> check);
 
     // Saves Tessel.xml; on failure the user is told why (the window still closes).
     void saveSettingsOrWarn();

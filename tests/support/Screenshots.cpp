@@ -11,9 +11,11 @@
 #include "params/CommParams.h"
 #include "params/ParGenDialog.h"
 #include "snmp/SnmpTrapDialog.h"
+#include "options/OptionsDialog.h"
 #include "update/BootTcpDialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -169,5 +171,31 @@ int main(int argc, char *argv[])
         saveSnmpStates(snmpEditor, window.workspace().files.snmpTrap, out);
     if (auto *pdo = window.findChild<TFSet_PDO_Access *>())
         saveTableStates(window, pdo, out);
+
+    // Software Options with seven languages (two pages) and the Connection
+    // tab after "Check Available Update". The version check is a stand-in:
+    // the screenshots contact nothing.
+    const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/../../LANGUAGE");
+    const QString langFolder = window.workspace().languageFolder;
+    for (const QString &f : QDir(shipped).entryList(QDir::Files))
+        QFile::copy(QDir(shipped).filePath(f), QDir(langFolder).filePath(f));
+    for (const char *name : {"Deutsch", "Espanol", "Francais", "Italiano", "Nederlands", "Portugues"})
+        QFile::copy(QDir(shipped).filePath(QStringLiteral("English.lng")),
+                    QDir(langFolder).filePath(QString::fromLatin1(name) + QStringLiteral(".lng")));
+    window.setVersionCheck([] { return false; });
+    TFOptions *options = window.optionsDialog();
+    options->show();
+    QApplication::processEvents();
+    options->grab().save(QDir(out).filePath(QStringLiteral("TFOptions_language.png")));
+    options->findChild<QPushButton *>(QStringLiteral("Btn_Next"))->click();
+    QApplication::processEvents();
+    options->grab().save(QDir(out).filePath(QStringLiteral("TFOptions_language_page2.png")));
+    options->findChild<QTabWidget *>()->setCurrentIndex(1);
+    options->findChild<QCheckBox *>(QStringLiteral("CB_Internet"))->setChecked(true);
+    options->findChild<QCheckBox *>(QStringLiteral("CB_Update"))->setChecked(true);
+    options->findChild<QPushButton *>(QStringLiteral("Btn_Check_Update"))->click();
+    QApplication::processEvents();
+    options->grab().save(QDir(out).filePath(QStringLiteral("TFOptions_connection.png")));
+    options->hide();
     return 0;
 }
