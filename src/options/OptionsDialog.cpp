@@ -232,9 +232,15 @@ void TFOptions::Create_Lang_List()
 {
     m_languages.clear();
     // Regular files (or links to them) named *.lng; folders and hidden files
-    // are not listed.
+    // are not listed. The pattern keeps the file system's case rule, so that
+    // every name listed is one that loading <name>.lng finds.
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    const QDir::Filters filters = QDir::Files;
+#else
+    const QDir::Filters filters = QDir::Files | QDir::CaseSensitive;
+#endif
     const QFileInfoList files =
-        QDir(m_ws.languageFolder).entryInfoList({QStringLiteral("*.lng")}, QDir::Files, QDir::NoSort);
+        QDir(m_ws.languageFolder).entryInfoList({QStringLiteral("*.lng")}, filters, QDir::NoSort);
     for (const QFileInfo &f : files)
         m_languages << f.fileName();
     std::sort(m_languages.begin(), m_languages.end(), [](const QString &a, const QString &b) {
