@@ -54,6 +54,13 @@ QFont boldFont()
     return f;
 }
 
+// The update link: string 16 pointing at the download page.
+QString updateLinkText(const Workspace &ws)
+{
+    return QStringLiteral("<a href=\"%1\">%2</a>")
+        .arg(weblinks::downloadPage().toString().toHtmlEscaped(), ws.str(16).toHtmlEscaped());
+}
+
 } // namespace
 
 MainWindow::MainWindow(Prompter &prompter, const QString &programFolder, QWidget *parent)
@@ -269,6 +276,8 @@ QLabel *MainWindow::label(const QString &objectName) const
 void MainWindow::Set_Lang()
 {
     const Workspace &ws = m_ws;
+    if (!m_updateLink->isHidden())
+        m_updateLink->setText(updateLinkText(ws));
     m_begin->setText(ws.str(0));
     m_begin->adjustSize();
     for (int step = 1; step <= 8; ++step) {
@@ -332,8 +341,7 @@ void MainWindow::onUpdateTimer()
 {
     m_updateTimer.stop();
     if (m_versionCheck && m_versionCheck()) {
-        m_updateLink->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                                  .arg(weblinks::downloadPage().toString(), m_ws.str(16).toHtmlEscaped()));
+        m_updateLink->setText(updateLinkText(m_ws));
         m_updateLink->show();
     } else {
         m_updateLink->hide();

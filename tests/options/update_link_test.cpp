@@ -90,6 +90,27 @@ TEST(UpdateTimer, BackgroundCheckShowsOrHidesTheLinkAndWaitsTwoHours)
     EXPECT_EQ(window->updateTimer().interval(), MainWindow::kLaterInterval);
 }
 
+TEST(UpdateTimer, LanguageChangeRewritesTheShownUpdateLink)
+{
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    auto window = startWith(dir, prompter, true, true);
+    ASSERT_TRUE(testsupport::writeAll(window->workspace().languageFolder + QStringLiteral("/Deutsch.lng"),
+                                      "STR16 = Neue Version verfuegbar\r\n"));
+    window->setVersionCheck([] { return true; });
+    window->onUpdateTimer();
+    QLabel *link = window->label(QStringLiteral("LL_Update"));
+
+    TFOptions *options = window->optionsDialog();
+    prompter.answer(true);
+    testsupport::runModal(options, [&](QDialog *) {
+        options->chooseLanguage(1);
+        options->reject();
+    });
+    EXPECT_EQ(link->text(), QStringLiteral("<a href=\"%1\">Neue Version verfuegbar</a>")
+                                .arg(weblinks::downloadPage().toString().toHtmlEscaped()));
+}
+
 // Runs the Options button and leaves the dialog with the boxes set and OK.
 void confirmOptions(MainWindow &window, bool internet, bool update)
 {
