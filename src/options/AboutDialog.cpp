@@ -29,9 +29,11 @@ TFAbout::TFAbout(Workspace &ws, Prompter &prompter, QWidget *parent)
 {
     setObjectName(QStringLiteral("FAbout"));
     setFixedClientSize(kClientWidth, kClientHeight);
-    // A plain box: no header band, no footer band.
-    if (auto *header = findChild<QWidget *>(QStringLiteral("Pnl_Header"), Qt::FindDirectChildrenOnly))
-        header->hide();
+    // A plain box: no header band (nor its bottom line), no footer band.
+    for (const QString &name : {QStringLiteral("Pnl_Header"), QStringLiteral("Bevel_Header")}) {
+        if (auto *w = findChild<QWidget *>(name, Qt::FindDirectChildrenOnly))
+            w->hide();
+    }
     footer()->hide();
 
     m_logo = new ClickLabel(this);

@@ -197,5 +197,10 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
     options->grab().save(QDir(out).filePath(QStringLiteral("TFOptions_connection.png")));
     options->hide();
+    // The main window's update notice (a stand-in check names a newer version).
+    window.setVersionCheck([] { return true; });
+    window.onUpdateTimer();
+    save(&window, out, QStringLiteral("main_update_link"));
+    window.updateTimer().stop();
     return 0;
 }
