@@ -1,0 +1,31 @@
+// Any bytes as ParGen.xml: reading either succeeds or raises XmlError, the
+// checks run on whatever was read, and what was read is written and read
+// back to the same values.
+#include "common/Xml.h"
+#include "lang/StringTable.h"
+#include "params/CommParams.h"
+#include "params/CommParamsCheck.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const StringTable strings;
+    pugi::xml_document doc;
+    try {
+        xml::parse(doc, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), QStringLiteral("ParGen.xml"));
+    } catch (const XmlError &) {
+        return 0;
+    }
+    const params::CommParams values = params::fromDocument(doc);
+    const params::CheckResult result = params::check(values, strings);
+    if (result.step < 0 || result.step > params::kCheckCount || result.passed() != result.message.isEmpty())
+        __builtin_trap();
+
+    pugi::xml_document again;
+    xml::parse(again, params::serialize(values), QStringLiteral("saved"));
+    if (!(params::fromDocument(again) == values))
+        __builtin_trap();
+    return 0;
+}
