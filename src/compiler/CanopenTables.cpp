@@ -79,8 +79,8 @@ void fillSdoServerRow(const Row &row, AccessEntry &e, bool write)
 void fillSdoClientRow(const Row &row, AccessEntry &e, bool write)
 {
     e.cobId = 0;
-    fillSdoObject(row, e);
     e.nodeId = quint8(row.required("Device_ID"));
+    fillSdoObject(row, e);
     e.time = quint32(row.required("Poll_Time"));
     fillSdoAddresses(row, e);
     if (!write)

@@ -1,6 +1,5 @@
 #include "compiler/SnmpTables.h"
 
-#include "common/Trim.h"
 #include "compiler/ByteWriter.h"
 #include "compiler/TableRows.h"
 
@@ -18,10 +17,30 @@ quint8 conversionCode(QStringView text)
         {"FLOAT", 1},       {"FLOAT * 10", 2},   {"FLOAT * 100", 3}, {"FLOAT / 10", 4}, {"FLOAT / 100", 5},
         {"FLOAT * 1000", 6}, {"FLOAT / 1000", 7}, {"INT * 1000", 8},  {"INT * 100", 9},  {"INT * 10", 10},
     };
-    const QString key = systemTrim(text).toUpper();
-    for (const auto &c : kCodes)
-        if (key == QLatin1String(c.text))
+    // Trimmed as the system trims (characters up to U+0020 at both ends).
+    qsizetype from = 0, to = text.size();
+    while (from < to && text[from].unicode() <= 0x20)
+        ++from;
+    while (to > from && text[to - 1].unicode() <= 0x20)
+        --to;
+    const QStringView trimmed = text.mid(from, to - from);
+
+    // Upper-cased; the known texts are short ASCII, so only such a text can
+    // match without the full Unicode mapping (which a few letters need to
+    // become ASCII capitals).
+    char upper[16];
+    bool ascii = trimmed.size() < qsizetype(sizeof upper);
+    for (qsizetype i = 0; ascii && i < trimmed.size(); ++i) {
+        const char16_t c = trimmed[i].unicode();
+        ascii = c < 0x80;
+        upper[i] = (c >= u'a' && c <= u'z') ? char(c - 32) : char(c);
+    }
+    const QString key = ascii ? QString() : trimmed.toString().toUpper();
+    const QLatin1StringView asciiKey(upper, ascii ? trimmed.size() : 0);
+    for (const auto &c : kCodes) {
+        if (ascii ? asciiKey == QLatin1StringView(c.text) : key == QLatin1StringView(c.text))
             return c.code;
+    }
     return 0;
 }
 
@@ -55,19 +74,19 @@ namespace {
 // length, description, conversion.
 void fillCommon(const Row &row, SnmpEntry &e)
 {
-    setTextField(e.community, row.text("Community_Name").value_or(QString()));
+    row.textField("Community_Name", e.community);
     e.flags = 0;
-    if (row.text("Type").value_or(QString()).toUpper() == QLatin1String("INT"))
+    if (row.upperEquals("Type", QLatin1StringView("INT")))
         e.flags |= kSnmpTypeInt;
     e.position = quint16(row.number("Position").value_or(0));
     e.bit = quint16(row.number("Bit").value_or(0));
     // NumBits: a missing attribute leaves 0, an unreadable one counts 1; a
     // String object's length is given in bytes.
-    e.lengthBits = row.text("NumBits") ? quint16(row.number("NumBits").value_or(1)) : 0;
+    e.lengthBits = row.has("NumBits") ? quint16(row.number("NumBits").value_or(1)) : 0;
     if (!(e.flags & kSnmpTypeInt))
         e.lengthBits = quint16(e.lengthBits * 8);
-    setTextField(e.description, row.text("Description").value_or(QString()));
-    e.conversion = conversionCode(row.text("Conversion").value_or(QString()));
+    row.textField("Description", e.description);
+    e.conversion = row.withAttribute("Conversion", conversionCode);
 }
 
 void fillRead(const Row &row, SnmpEntry &e)
@@ -81,7 +100,7 @@ void fillRead(const Row &row, SnmpEntry &e)
         e.flags |= kSnmpTrapOnTimer;
     e.time = quint32(row.number("Time").value_or(0));
     std::array<quint8, 4> ip{};
-    strToIp(row.text("IP_Address").value_or(QString()), ip);
+    row.withAttribute("IP_Address", [&ip](QStringView t) { return strToIp(t, ip); });
     e.ipAddress = quint32(ip[0]) << 24 | quint32(ip[1]) << 16 | quint32(ip[2]) << 8 | quint32(ip[3]);
 }
 

@@ -66,6 +66,22 @@ TEST(SnmpTables, WriteEntriesCarryNoTimeNorAddress)
     EXPECT_EQ(u32At(c.bank1, 420), 2u);
 }
 
+TEST(SnmpTables, UpperCasingFollowsUnicode)
+{
+    // U+0131 (dotless i) upper-cases to I, so the type reads as INT; U+00FF
+    // upper-cases to U+0178 and never matches "Y". Non-ASCII text keeps the
+    // low 8 bits of each character in the community name.
+    ProjectFolder project;
+    project.write("SNMP_Trap.xml",
+                  snmpXml({"Enable=\"Y\" Type=\"\xc4\xb1nt\" NumBits=\"3\" Community_Name=\"p\xc3\xbc" "b\" On_Change=\"y\" "
+                           "On_Timer=\"\xc3\xbf" "\" Conversion=\" \tfloat / 1000\"",
+                           "Enable=\"\xc3\xbf" "\""}));
+    const Compilation c = project.compile();
+    EXPECT_EQ(bytesAt(c.bank1, kRead + 4, 4), hex("0300 07 09"));
+    EXPECT_EQ(bytesAt(c.bank1, kRead + 12, 4), hex("70fc6200"));
+    EXPECT_EQ(u32At(c.bank1, 416), 1u);
+}
+
 TEST(SnmpTables, MissingAttributesFallBack)
 {
     ProjectFolder project;
