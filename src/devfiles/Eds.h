@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <stdexcept>
+
+// The CANopen electronic data sheet (EDS 4.0) of the gateway: the fixed
+// communication objects, three objects per PDO of PDO_CANopen.xml and one
+// manufacturer object per index of SDO_Server_CANopen.xml.
+namespace devfiles {
+
+// PDOs described per direction (the PDO editor's rows, and the variable
+// letters of the data objects).
+inline constexpr int kPdoListCapacity = 30;
+
+// Written into [FileInfo] whatever name the file is saved under.
+inline constexpr const char *kEdsFileName = "CANopen_SNMP_Agent.eds";
+
+// Raised when a table row stops the writer (a value that is not a number or
+// lies outside what the object dictionary can hold). what() names the file,
+// the list, the row and the value.
+class EdsInputError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct PdoEntry
+{
+    qint32 cobId = 0;
+    qint32 dimension = 8; // 1 to 8
+};
+
+struct PdoSummary
+{
+    QList<PdoEntry> receive;  // at most kPdoListCapacity
+    QList<PdoEntry> transmit; // at most kPdoListCapacity
+};
+
+struct SdoSubType
+{
+    quint8 sub = 0;
+    qint32 quantity = 0;  // size in bytes: 1, 2, anything else is 4
+    bool readOnly = true; // only in SDO_Read
+};
+
+struct SdoIndex
+{
+    quint16 index = 0;
+    QList<SdoSubType> subIndexes; // ascending by sub, each sub once
+};
+
+struct EdsInput
+{
+    PdoSummary pdos;
+    QList<SdoIndex> sdoObjects; // in order of first appearance
+};
+
+// Reads the PDO summary from PDO_CANopen.xml: every child element of
+// Receive_PDO and Transmit_PDO, the first kPdoListCapacity of each. A COB-ID
+// that is not a number reads as 0; a Dimension that is not a number from 1
+// to 8 reads as 8. A missing file gives no PDOs; a file that is not
+// well-formed throws XmlError.
+PdoSummary readPdoSummary(const QString &pdoPath);
+
+// Reads the SDO object list from SDO_Server_CANopen.xml: the rows of
+// SDO_Read, then of SDO_Write. An index and sub-index that stands in several
+// rows is one sub-object: its size comes from its first row, and it is
+// read-only only when all its rows are in SDO_Read. A missing file gives an
+// empty list; a file that is not well-formed throws XmlError; a row whose
+// Index, SubIndex or NByte is not a number, whose Index lies outside
+// 0x2000-0x7FFF or in the PDO data objects (0x7000-0x701D, 0x7050-0x706D), or
+// whose SubIndex lies outside 0-255, throws EdsInputError.
+QList<SdoIndex> readSdoObjects(const QString &sdoServerPath);
+
+// Both readers on the project folder's PDO_CANopen.xml and
+// SDO_Server_CANopen.xml.
+EdsInput readEdsInput(const QString &projectFolder);
+
+// The whole EDS text for `now`: every line ended by CR LF, one more empty
+// line at the end.
+QByteArray edsText(const EdsInput &input, const QDateTime &now);
+
+// Reads the project's tables and writes the EDS to `path`, replacing the
+// file as a whole. False with `error` set when a table stops the writer or
+// the file could not be written; nothing is written then.
+bool writeEdsFile(const QString &projectFolder, const QString &path, QString *error = nullptr,
+                  const QDateTime &now = QDateTime::currentDateTime());
+
+} // namespace devfiles

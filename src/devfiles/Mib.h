@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class Prompter;
+class StringTable;
+
+// The SNMP MIB module that describes the gateway's agent: a fixed header and
+// object tree, one object per enabled row of the SNMP access table and one
+// notification per enabled read row.
+namespace devfiles {
+
+// Most objects one list of the MIB holds (the SNMP editor's rows per grid).
+inline constexpr int kMibListCapacity = 256;
+
+struct MibEntry
+{
+    QString description; // possibly empty
+    bool isInt = false;  // Type "INT" (any case)
+};
+
+// The MIB read and write lists: the enabled rows of SNMP_Trap_Read and
+// SNMP_Trap_Write, in file order, at most kMibListCapacity each. The entry at
+// position k - 1 is object number k of its list.
+struct MibLists
+{
+    QList<MibEntry> read;
+    QList<MibEntry> write;
+};
+
+// Fills the lists from SNMP_Trap.xml at `snmpTrapPath`. A missing file gives
+// empty lists; a file that is not well-formed throws XmlError. Enabled rows
+// past the capacity of a list are left out (see leftOutRows()).
+MibLists Read_MIB_Lists(const QString &snmpTrapPath);
+
+// The whole module text, every line ended by CR LF.
+QByteArray mibText(const MibLists &lists);
+
+// Writes the module to `path`, replacing the file as a whole. False with
+// `error` set when the file could not be written; an existing file is then
+// left as it was.
+bool Write_MIB(const QString &path, const MibLists &lists, QString *error = nullptr);
+
+// Read_MIB_Lists, then Write_MIB. False with `error` set when the table file
+// is not well-formed or the MIB could not be written; nothing is written then.
+bool writeMibFile(const QString &snmpTrapPath, const QString &path, QString *error = nullptr);
+
+// The SNMP MIB export of step 9. `chooseFile` shows the save dialog and
+// returns the chosen path, or an empty text when the user cancelled. An
+// existing file is replaced only after the user answers Yes to string 1103.
+// Errors are shown through `prompter`. True when the file was written.
+bool Build_MIB(const QString &snmpTrapPath, const StringTable &strings, Prompter &prompter,
+               const std::function<QString()> &chooseFile);
+
+} // namespace devfiles
