@@ -5,10 +5,15 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QTcpSocket>
 #include <QUrl>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #if QT_CONFIG(ssl)
 #include <QSslSocket>
@@ -127,6 +132,29 @@ bool completeByLength(const QByteArray &raw)
     return ok && n >= 0 && r->body.size() >= n;
 }
 
+// The address of `host` within `timeoutMs`. The system's resolver cannot be
+// interrupted, so it runs on a thread of its own that is left to finish in
+// the background when it takes too long.
+std::optional<QHostAddress> resolve(const QString &host, int timeoutMs)
+{
+    QHostAddress literal;
+    if (literal.setAddress(host))
+        return literal;
+    auto lookup = std::make_shared<std::packaged_task<QHostInfo()>>([host] { return QHostInfo::fromName(host); });
+    std::future<QHostInfo> result = lookup->get_future();
+    std::thread([lookup] { (*lookup)(); }).detach();
+    if (result.wait_for(std::chrono::milliseconds(std::max(timeoutMs, 0))) != std::future_status::ready)
+        return std::nullopt;
+    const QHostInfo info = result.get();
+    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
+        return std::nullopt;
+    for (const QHostAddress &a : info.addresses()) {
+        if (a.protocol() == QAbstractSocket::IPv4Protocol)
+            return a;
+    }
+    return info.addresses().first();
+}
+
 } // namespace
 
 QString fetchAnswer(const QString &serviceBase, const Limits &limits)
@@ -139,14 +167,23 @@ QString fetchAnswer(const QString &serviceBase, const Limits &limits)
     const QString host = base.host();
     const int port = base.port(https ? 443 : 80);
 
+    // The connect time-out covers the name lookup, the connection and the
+    // TLS handshake together.
+    const QDeadlineTimer connectDeadline(limits.connectTimeoutMs);
+    const std::optional<QHostAddress> address = resolve(host, limits.connectTimeoutMs);
+    if (!address || connectDeadline.hasExpired())
+        return {};
+    const int connectLeft = int(connectDeadline.remainingTime());
+
     std::unique_ptr<QTcpSocket> socket;
     if (https) {
 #if QT_CONFIG(ssl)
         if (!QSslSocket::supportsSsl())
             return {};
         auto ssl = std::make_unique<QSslSocket>();
-        ssl->connectToHostEncrypted(host, quint16(port));
-        if (!ssl->waitForEncrypted(limits.connectTimeoutMs))
+        // Connect to the address found, check the certificate against the host name.
+        ssl->connectToHostEncrypted(address->toString(), quint16(port), host);
+        if (!ssl->waitForEncrypted(connectLeft))
             return {};
         socket = std::move(ssl);
 #else
@@ -154,8 +191,8 @@ QString fetchAnswer(const QString &serviceBase, const Limits &limits)
 #endif
     } else {
         socket = std::make_unique<QTcpSocket>();
-        socket->connectToHost(host, quint16(port));
-        if (!socket->waitForConnected(limits.connectTimeoutMs))
+        socket->connectToHost(*address, quint16(port));
+        if (!socket->waitForConnected(connectLeft))
             return {};
     }
 

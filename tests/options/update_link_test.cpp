@@ -229,7 +229,7 @@ TEST(ShippedLanguages, EnglishFileRestatesTheBuiltInTexts)
             ADD_FAILURE() << "entry " << i << ": " << loaded.text(i).toStdString() << " / "
                           << builtIn.text(i).toStdString();
     }
-    EXPECT_EQ(differences, 0);
+    EXPECT_EQ(differences, 0) << "a built-in text changed: run scripts/make-language-resources.py";
 }
 
 TEST(ShippedLanguages, EveryLanguageHasAFlagAndThereIsADefault)

@@ -192,6 +192,15 @@ TEST(CheckVersion, SendsOneHttp10GetWithTheSoftwareCode)
     }
 }
 
+TEST(CheckVersion, LooksUpAHostName)
+{
+    // "localhost" comes from the hosts file: no name server is asked.
+    LocalHttpServer server({ok("Ver. 1.003")});
+    EXPECT_TRUE(version::checkVersion(QStringLiteral("http://localhost:%1").arg(server.port()), kShort));
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_TRUE(server.requests()[0].contains("\r\nHost: localhost:" + QByteArray::number(server.port()) + "\r\n"));
+}
+
 struct ServedCase
 {
     const char *what;
