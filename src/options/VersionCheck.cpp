@@ -242,7 +242,11 @@ QString fetchAnswer(const QString &serviceBase, const Limits &limits)
         }
     }
     socket->abort();
+    return answerBody(raw);
+}
 
+QString answerBody(const QByteArray &raw)
+{
     const std::optional<Response> response = parseResponse(raw);
     if (!response || response->status < 200 || response->status > 299)
         return {};

@@ -35,6 +35,12 @@ bool answerNamesNewerVersion(const QString &answer, const QString &localVersion)
 // malformed answer) gives an empty text.
 QString fetchAnswer(const QString &serviceBase, const Limits &limits = {});
 
+// The body of a complete HTTP answer as received, decoded as UTF-8 when the
+// answer names that character set and as Latin-1 otherwise. Empty when the
+// answer is not HTTP, its status is not 2xx or its body is shorter than its
+// Content-Length.
+QString answerBody(const QByteArray &raw);
+
 // Check_Version: true when the version service at `serviceBase` names a newer
 // version than this build's. Every failure is false.
 bool checkVersion(const QString &serviceBase, const Limits &limits = {});

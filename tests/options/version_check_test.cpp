@@ -79,6 +79,37 @@ TEST(VersionAnswer, NewerOnlyWhenTheServiceNamesAHigherVersion)
     EXPECT_FALSE(version::answerNamesNewerVersion(QStringLiteral("Ver. 9.999"), QStringLiteral("1.0")));
 }
 
+// ------------------------------------------------------------ the answer body
+
+struct BodyCase
+{
+    const char *what;
+    QByteArray raw;
+    QString body;
+};
+
+TEST(VersionAnswer, BodyOfASuccessfulCompleteAnswerOnly)
+{
+    const BodyCase cases[] = {
+        {"plain", "HTTP/1.0 200 OK\r\n\r\nVer. 1.003", QStringLiteral("Ver. 1.003")},
+        {"bare line feeds", "HTTP/1.0 200 OK\nServer: x\n\nVer. 1.003", QStringLiteral("Ver. 1.003")},
+        {"length cuts the rest", "HTTP/1.0 200 OK\r\ncontent-length: 4\r\n\r\nVer. 1.003", QStringLiteral("Ver.")},
+        {"no character set: Latin-1", "HTTP/1.0 200 OK\r\n\r\n\xc3\xa9", QStringLiteral("\u00c3\u00a9")},
+        {"UTF-8 named", "HTTP/1.0 200 OK\r\nContent-Type: text/plain; charset=\"UTF-8\"\r\n\r\n\xc3\xa9",
+         QStringLiteral("\u00e9")},
+        {"204", "HTTP/1.1 204 No Content\r\n\r\n", QString()},
+        {"301", "HTTP/1.0 301 Moved\r\nLocation: /x\r\n\r\nVer. 9.999", QString()},
+        {"403", "HTTP/1.0 403 Forbidden\r\n\r\nVer. 9.999", QString()},
+        {"no blank line after the headers", "HTTP/1.0 200 OK\r\nVer. 9.999", QString()},
+        {"status not three digits", "HTTP/1.0 2000 OK\r\n\r\nVer. 9.999", QString()},
+        {"not HTTP", "ICY 200 OK\r\n\r\nVer. 9.999", QString()},
+        {"bad length", "HTTP/1.0 200 OK\r\nContent-Length: -1\r\n\r\nVer. 9.999", QString()},
+        {"empty", "", QString()},
+    };
+    for (const BodyCase &c : cases)
+        EXPECT_EQ(version::answerBody(c.raw), c.body) << c.what;
+}
+
 // ------------------------------------------------------------ the local server
 
 // Serves one connection at a time on 127.0.0.1. Request i (from 0) gets
