@@ -1,0 +1,90 @@
+// Any bytes as SNMP_Trap.xml, PDO_CANopen.xml or SDO_Server_CANopen.xml (the
+// first byte chooses): the MIB and EDS writers either stop with their error
+// or give an ASCII text of CR LF lines; the EDS never holds a section twice.
+#include "common/Xml.h"
+#include "devfiles/Eds.h"
+#include "devfiles/LeftOutRows.h"
+#include "devfiles/Mib.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(bytes) == bytes.size();
+}
+
+// Every line ends with CR LF, and nothing but printable ASCII stands in it
+// (a tab only at the start of a line).
+void requireAsciiLines(const QByteArray &text)
+{
+    if (!text.endsWith("\r\n"))
+        __builtin_trap();
+    const QList<QByteArray> lines = text.chopped(2).split('\n');
+    for (const QByteArray &raw : lines) {
+        if (raw == "\r") // an empty line
+            continue;
+        const QByteArray line = raw.endsWith('\r') ? raw.chopped(1) : raw;
+        if (&raw != &lines.last() && !raw.endsWith('\r'))
+            __builtin_trap();
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(line[i]);
+            if (!(c >= 0x20 && c < 0x7F) && !(c == '\t' && i == 0))
+                __builtin_trap();
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static QTemporaryDir dir;
+    if (size < 1)
+        return 0;
+    const char *names[] = {"SNMP_Trap.xml", "PDO_CANopen.xml", "SDO_Server_CANopen.xml"};
+    for (const char *name : names)
+        QFile::remove(dir.filePath(QLatin1String(name)));
+    const QString path = dir.filePath(QLatin1String(names[data[0] % 3]));
+    if (!writeFile(path, QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1))))
+        return 0;
+
+    (void)devfiles::leftOutRows(dir.path());
+
+    try {
+        const devfiles::MibLists lists = devfiles::Read_MIB_Lists(dir.filePath(QLatin1String(names[0])));
+        if (lists.read.size() > devfiles::kMibListCapacity || lists.write.size() > devfiles::kMibListCapacity)
+            __builtin_trap();
+        requireAsciiLines(devfiles::mibText(lists));
+    } catch (const XmlError &) {
+    }
+
+    try {
+        const devfiles::EdsInput input = devfiles::readEdsInput(dir.path());
+        if (input.pdos.receive.size() > devfiles::kPdoListCapacity
+            || input.pdos.transmit.size() > devfiles::kPdoListCapacity)
+            __builtin_trap();
+        const QByteArray text = devfiles::edsText(input, QDateTime(QDate(2025, 7, 25), QTime(15, 5)));
+        requireAsciiLines(text);
+        QSet<QByteArray> headers;
+        for (const QByteArray &line : text.split('\n')) {
+            if (!line.startsWith('['))
+                continue;
+            if (headers.contains(line))
+                __builtin_trap();
+            headers.insert(line);
+        }
+    } catch (const XmlError &) {
+    } catch (const devfiles::EdsInputError &) {
+    }
+    return 0;
+}
