@@ -195,8 +195,11 @@ private:
     QList<QByteArray> m_requests;
 };
 
-// Short bounds so that a silent server ends the check quickly.
+// Short bounds where the other side stays silent, so that the check ends
+// quickly; roomy ones where it answers, so that a busy machine cannot turn a
+// slow answer into a time-out.
 const version::Limits kShort{500, 500, 4096};
+const version::Limits kRoomy{10000, 10000, 4096};
 
 QByteArray ok(const QByteArray &body, const QByteArray &extraHeaders = {})
 {
@@ -208,8 +211,8 @@ QByteArray ok(const QByteArray &body, const QByteArray &extraHeaders = {})
 TEST(CheckVersion, SendsOneHttp10GetWithTheSoftwareCode)
 {
     LocalHttpServer server({ok("Ver. 1.003", "Set-Cookie: session=abc\r\n")});
-    EXPECT_TRUE(version::checkVersion(server.base(), kShort));
-    EXPECT_TRUE(version::checkVersion(server.base(), kShort));
+    EXPECT_TRUE(version::checkVersion(server.base(), kRoomy));
+    EXPECT_TRUE(version::checkVersion(server.base(), kRoomy));
 
     const QList<QByteArray> requests = server.requests();
     ASSERT_EQ(requests.size(), 2);
@@ -227,7 +230,7 @@ TEST(CheckVersion, LooksUpAHostName)
 {
     // "localhost" comes from the hosts file: no name server is asked.
     LocalHttpServer server({ok("Ver. 1.003")});
-    EXPECT_TRUE(version::checkVersion(QStringLiteral("http://localhost:%1").arg(server.port()), kShort));
+    EXPECT_TRUE(version::checkVersion(QStringLiteral("http://localhost:%1").arg(server.port()), kRoomy));
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_TRUE(server.requests()[0].contains("\r\nHost: localhost:" + QByteArray::number(server.port()) + "\r\n"));
 }
@@ -238,6 +241,7 @@ struct ServedCase
     QList<QByteArray> answers;
     LocalHttpServer::Mode mode;
     bool newer;
+    bool silent = false; // the server falls silent before the answer is complete
 };
 
 TEST(CheckVersion, OnlyACompleteSuccessfulAnswerCounts)
@@ -261,11 +265,11 @@ TEST(CheckVersion, OnlyACompleteSuccessfulAnswerCounts)
         {"answer longer than the limit", {huge}, LocalHttpServer::Mode::AnswerAndClose, false},
         {"closed without an answer", {}, LocalHttpServer::Mode::CloseAtOnce, false},
         {"headers, then silence", {"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n"},
-         LocalHttpServer::Mode::AnswerAndHold, false},
+         LocalHttpServer::Mode::AnswerAndHold, false, true},
     };
     for (const ServedCase &c : cases) {
         LocalHttpServer server(c.answers, c.mode);
-        EXPECT_EQ(version::checkVersion(server.base(), kShort), c.newer) << c.what;
+        EXPECT_EQ(version::checkVersion(server.base(), c.silent ? kShort : kRoomy), c.newer) << c.what;
         EXPECT_EQ(server.connections(), 1) << c.what;
     }
 }
@@ -277,7 +281,7 @@ TEST(CheckVersion, RedirectionsAreNotFollowed)
     LocalHttpServer server({"HTTP/1.0 302 Found\r\nLocation: /home/download/GetversionSW.asp?nomesw=NEW\r\n\r\n"
                             "Ver. 9.999",
                             ok("Ver. 9.999")});
-    EXPECT_FALSE(version::checkVersion(server.base(), kShort));
+    EXPECT_FALSE(version::checkVersion(server.base(), kRoomy));
     EXPECT_EQ(server.connections(), 1);
     EXPECT_EQ(server.requests().size(), 1);
 }
