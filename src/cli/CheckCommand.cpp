@@ -48,8 +48,14 @@ canopenCheck(const TableSchema &schema)
 {
     return [&schema](const QString &path, const CheckContext &ctx) -> std::optional<QString> {
         DataSizes sizes;
-        if (schema.readsDataSizes)
-            sizes = readDataSizes(joinPath(ctx.projectFolder, QStringLiteral("ParGen.xml")));
+        if (schema.readsDataSizes) {
+            try {
+                sizes = readDataSizes(joinPath(ctx.projectFolder, QStringLiteral("ParGen.xml")));
+            } catch (const XmlError &) {
+                // As in the editor: the bounds fall back to their defaults;
+                // the ParGen.xml line reports the file itself.
+            }
+        }
         TableFile table(schema);
         table.load(path);
         const std::optional<CheckFailure> failure = table.check(ctx.strings, sizes);

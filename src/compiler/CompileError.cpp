@@ -27,11 +27,10 @@ ConversionError::ConversionError(const QString &file, const QString &list, int r
 
 QString DroppedRows::message() const
 {
-    return QStringLiteral("%1: %2 holds %3 rows, the table only %4: rows %5 to %3 are not compiled")
-        .arg(file, list)
-        .arg(rows)
-        .arg(capacity)
-        .arg(capacity + 1);
+    const QString head = QStringLiteral("%1: %2 holds %3 rows, the table only %4: ").arg(file, list).arg(rows).arg(capacity);
+    if (dropped() == 1)
+        return head + QStringLiteral("row %1 is not compiled").arg(rows);
+    return head + QStringLiteral("rows %1 to %2 are not compiled").arg(capacity + 1).arg(rows);
 }
 
 } // namespace compiler

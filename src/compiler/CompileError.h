@@ -37,7 +37,7 @@ struct DroppedRows
     int rows = 0;     // rows the file holds for it (enabled rows for SNMP)
 
     int dropped() const { return rows - capacity; }
-    // "<file>: <list>: <rows> rows, the table holds <capacity>; rows <capacity+1> to <rows> are not compiled"
+    // "<file>: <list> holds <rows> rows, the table only <capacity>: rows <capacity + 1> to <rows> are not compiled"
     QString message() const;
 };
 

@@ -130,7 +130,7 @@ quint32 readEnabledRows(pugi::xml_node list, const QString &path, const QString 
             fill(row, table[count++]);
     });
     if (enabled > int(table.size()))
-        dropped.append({path, listName + QStringLiteral(" (enabled rows)"), int(table.size()), enabled});
+        dropped.append({path, listName + QStringLiteral(" (enabled)"), int(table.size()), enabled});
     return count;
 }
 

@@ -196,3 +196,18 @@ TEST(CliCheck, RowsBeyondATableAreNamed)
     EXPECT_TRUE(c.out.contains(QLatin1String("SDO server read: 512 of 512")));
     EXPECT_TRUE(c.err.contains(QLatin1String("warning:"))) << c.err.toStdString();
 }
+
+TEST(CliCheck, MalformedParGenIsReportedOnItsOwnLine)
+{
+    Project project;
+    project.write("ParGen.xml", "<Par_Gen><PROFINET_NB_IN>4</PROFINET_NB_IN>");
+    project.write("SDO_Server_CANopen.xml", sdoServer(kGoodSdoRow));
+    const CliRun r = runCli({"check", project.path()});
+    EXPECT_EQ(r.exitCode, 1);
+    const QStringList out = lines(r.out);
+    ASSERT_EQ(out.size(), 8) << r.out.toStdString();
+    EXPECT_TRUE(out[0].startsWith(QStringLiteral("ParGen.xml: ") + project.file("ParGen.xml"))) << out[0].toStdString();
+    // The table checks fall back to the default data-area sizes, as the editors do.
+    EXPECT_EQ(out[1], QStringLiteral("SDO_Server_CANopen.xml: OK"));
+    EXPECT_TRUE(out[7].startsWith(QStringLiteral("compile: ") + project.file("ParGen.xml"))) << out[7].toStdString();
+}

@@ -133,6 +133,8 @@ TEST(CompilePipeline, RowsBeyondATableAreDroppedAndNamed)
     EXPECT_EQ(messages[0], project.file("SDO_Server_CANopen.xml")
                                + QStringLiteral(": SDO_Read holds 514 rows, the table only 512: rows 513 to 514 are not compiled"));
     EXPECT_EQ(c.dropped[1].list, QStringLiteral("Transmit_PDO"));
+    EXPECT_TRUE(messages[1].endsWith(QLatin1String(": Transmit_PDO holds 129 rows, the table only 128: row 129 is not compiled")))
+        << messages[1].toStdString();
     EXPECT_EQ(c.dropped[2].list, QStringLiteral("Node_Guarding"));
     EXPECT_EQ(c.dropped[3].rows, 140);
     EXPECT_EQ(c.dropped[4].rows, 257);
