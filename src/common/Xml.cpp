@@ -23,7 +23,9 @@ namespace xml {
 void parse(pugi::xml_document &doc, const QByteArray &bytes, const QString &fileName)
 {
     // Comments are kept so that a comment standing first is seen as the root.
-    const unsigned options = pugi::parse_default | pugi::parse_comments;
+    // An element whose only content is blanks keeps them: values are read
+    // back exactly as they were typed.
+    const unsigned options = pugi::parse_default | pugi::parse_comments | pugi::parse_ws_pcdata_single;
     const pugi::xml_parse_result result =
         doc.load_buffer(bytes.constData(), size_t(bytes.size()), options, pugi::encoding_auto);
     if (!result)

@@ -427,6 +427,10 @@ const BuiltinString kBuiltinStrings[] = {
     {2031, u"The update program was not found:"},
     {2032, u"The update program could not be started:"},
     {2033, u"Nothing was sent to the device."},
+    {2040, u"The values shown are the defaults. The file is replaced only if you confirm it after pressing OK."},
+    {2041, u"was not a valid XML file when this window was opened. Do you want to replace it with the values shown?"},
+    {2042, u"Show or hide the pass phrase"},
+    {2043, u" (not a valid bit rate)"},
 };
 
 const int kBuiltinStringCount = int(sizeof(kBuiltinStrings) / sizeof(kBuiltinStrings[0]));

@@ -34,13 +34,11 @@ constexpr int kOkCancelWidth = 112;
 constexpr int kOctetLefts[4] = {16, 82, 148, 214};
 constexpr int kOctetWidth = 60;
 
-// Texts without an entry in the string table.
-const char *const kUnreadableNote =
-    "The values shown are the defaults. The file is replaced only if you confirm it after pressing OK.";
-const char *const kReplaceUnreadable =
-    "%1\nwas not a valid XML file when this window was opened.\nDo you want to replace it with the values shown?";
-const char *const kRevealHint = "Show or hide the pass phrase";
-const char *const kInvalidBaudRate = "%1 (not a valid bit rate)";
+// String-table entries of this dialog's own notes.
+constexpr int kUnreadableNote = 2040;
+constexpr int kReplaceUnreadable = 2041;
+constexpr int kRevealHint = 2042;
+constexpr int kInvalidBaudRate = 2043;
 
 // Filters what the user types into a field: the length limit, lower-case
 // letters, digits only. Only the inserted text is filtered, so a loaded text
@@ -228,7 +226,7 @@ void TFParGen::addRevealAction(QLineEdit *edit)
     QAction *reveal = edit->addAction(eyeIcon(), QLineEdit::TrailingPosition);
     reveal->setObjectName(edit->objectName() + QStringLiteral("_Reveal"));
     reveal->setCheckable(true);
-    reveal->setToolTip(QString::fromLatin1(kRevealHint));
+    reveal->setToolTip(m_ws.str(kRevealHint));
     connect(reveal, &QAction::toggled, edit,
             [edit](bool shown) { edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
     m_revealActions.append(reveal);
@@ -370,6 +368,8 @@ void TFParGen::buildCanopenGroup()
 
 void TFParGen::Set_Lang()
 {
+    for (QAction *reveal : m_revealActions)
+        reveal->setToolTip(m_ws.str(kRevealHint));
     setWindowTitle(m_ws.str(86));
     setDescription(m_ws.str(87));
     m_snmp.box->setTitle(m_ws.str(863));
@@ -488,7 +488,7 @@ void TFParGen::setValues(const CommParams &p)
     if (p.baudRate >= 0 && p.baudRate < params::kBaudRateCount) {
         CB_Baud->setCurrentIndex(p.baudRate);
     } else {
-        CB_Baud->addItem(QString::fromLatin1(kInvalidBaudRate).arg(p.baudRate), p.baudRate);
+        CB_Baud->addItem(QString::number(p.baudRate) + m_ws.str(kInvalidBaudRate), p.baudRate);
         CB_Baud->setCurrentIndex(params::kBaudRateCount);
     }
     CB_SetOperational->setChecked(p.setOperational);
@@ -612,7 +612,7 @@ void TFParGen::FormShow()
         // Nothing is lost: the broken file stays until the user agrees to
         // replace it on OK.
         m_unreadableFile = path;
-        m_prompter.error(e.message() + QStringLiteral("\n") + QString::fromLatin1(kUnreadableNote));
+        m_prompter.error(e.message() + QStringLiteral("\n") + m_ws.str(kUnreadableNote));
     }
     for (QAction *reveal : std::as_const(m_revealActions))
         reveal->setChecked(false);
@@ -636,7 +636,7 @@ void TFParGen::Btn_OK_Click()
         return;
     const QString path = m_ws.files.parGen;
     if (!m_unreadableFile.isEmpty() && m_unreadableFile == path
-        && !m_prompter.askYesNo(QString::fromLatin1(kReplaceUnreadable).arg(path)))
+        && !m_prompter.askYesNo(path + QLatin1Char('\n') + m_ws.str(kReplaceUnreadable)))
         return;
     QString error;
     if (!params::save(path, values(), &error)) {

@@ -26,6 +26,18 @@ TEST(Xml, ChildLookupIsExactAndFirstWins)
     EXPECT_FALSE(xml::childText(r, "Z").has_value());
 }
 
+TEST(Xml, BlankOnlyTextIsReadBackAsWritten)
+{
+    pugi::xml_document doc;
+    pugi::xml_node r = xml::startDocument(doc, "R");
+    xml::appendTextElement(r, "Phrase", QStringLiteral("   "));
+    xml::appendTextElement(r, "Next", QStringLiteral("x"));
+    pugi::xml_document back;
+    xml::parse(back, xml::serialize(doc), QStringLiteral("f.xml"));
+    EXPECT_EQ(xml::childText(xml::root(back), "Phrase"), QStringLiteral("   "));
+    EXPECT_EQ(xml::childText(xml::root(back), "Next"), QStringLiteral("x"));
+}
+
 TEST(Xml, MalformedFileRaisesErrorWithFileAndOffset)
 {
     pugi::xml_document doc;
