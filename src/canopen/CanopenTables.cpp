@@ -95,7 +95,7 @@ ListSpec sdoClientList(bool write)
     const int h = write ? 470 : 459;
     const int m = write ? 492 : 483;
     const AddressArea area = write ? AddressArea::Input : AddressArea::Output;
-    const int aw = 66;
+    const int aw = 62;
     l.columns = {numberColumn(h, 36),
                  text(h + 1, "Device_ID", 66),
                  text(h + 2, "Index", 60),
@@ -110,7 +110,7 @@ ListSpec sdoClientList(bool write)
     l.columns.append(text(hh++, "Address_B2", aw));
     l.columns.append(text(hh++, "Address_B3", aw));
     l.columns.append(text(hh++, "Address_B4", aw));
-    l.columns.append(text(hh++, "Mnemonic", 100));
+    l.columns.append(text(hh++, "Mnemonic", 90));
     l.rules = {rule(1, m, range(1, 127)),
                rule(2, m + 1, range(0x1000, 0xFFFF)),
                rule(3, m + 2, range(0, 255)),

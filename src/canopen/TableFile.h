@@ -16,6 +16,8 @@ class StringTable;
 class TableFile
 {
 public:
+    // The schema is referenced, not copied: it must outlive the table (the
+    // schemas of the tables are static).
     explicit TableFile(const TableSchema &schema);
     ~TableFile();
     TableFile(const TableFile &) = delete;

@@ -45,5 +45,5 @@ bool Grid_Paste_Row(GridModel &grid, int row, bool copiedFromThisGrid, const QSt
 inline constexpr int kEnterKeyCode = 13;
 bool Grid_Enter_Next_Cell(const GridModel &grid, bool optionOn, int &key, int &row, int &column);
 
-// The first and last shown (not hidden) data columns; 0 when there is none.
+// The first shown (not hidden) data column; 0 when there is none.
 int firstShownDataColumn(const GridModel &grid);

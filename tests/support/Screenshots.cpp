@@ -137,6 +137,15 @@ void saveTableStates(MainWindow &window, TFSet_PDO_Access *d, const QString &out
     QApplication::processEvents();
     d->grab().save(QDir(out).filePath(QStringLiteral("TFSet_PDO_Access_filled.png")));
     d->hide();
+    for (TableEditorDialog *e : window.findChildren<TableEditorDialog *>()) {
+        if (!e->tabs() || e->tabs()->count() < 2 || e == d || qobject_cast<TFSNMP_Trap_Access *>(e))
+            continue;
+        e->show();
+        e->setCurrentList(1);
+        QApplication::processEvents();
+        e->grab().save(QDir(out).filePath(QString::fromLatin1(e->metaObject()->className()) + QStringLiteral("_tab2.png")));
+        e->hide();
+    }
     QFile::remove(window.workspace().files.pdo);
 }
 
