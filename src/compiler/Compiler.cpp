@@ -5,6 +5,7 @@
 #include "common/Xml.h"
 
 #include <QDir>
+#include <bit>
 #include <QFileInfo>
 
 namespace compiler {
@@ -58,6 +59,9 @@ Compilation compileProject(const ProjectPaths &paths)
 
 QList<TableCount> tableCounts(const ParGenRecord &r)
 {
+    quint32 restartBits = 0;
+    for (quint8 b : r.restartMask)
+        restartBits += quint32(std::popcount(b));
     return {
         {QStringLiteral("SDO server read"), r.accessCounts[SdoServerRead], layout::kSdoServerCapacity},
         {QStringLiteral("SDO server write"), r.accessCounts[SdoServerWrite], layout::kSdoServerCapacity},
@@ -66,6 +70,7 @@ QList<TableCount> tableCounts(const ParGenRecord &r)
         {QStringLiteral("receive PDO"), r.accessCounts[ReceivePdo], layout::kPdoCapacity},
         {QStringLiteral("transmit PDO"), r.accessCounts[TransmitPdo], layout::kPdoCapacity},
         {QStringLiteral("node guarding"), r.nodeGuardCount, layout::kNodeGuardCapacity},
+        {QStringLiteral("restart enabled"), restartBits, layout::kRestartBits},
         {QStringLiteral("SNMP read"), r.snmpReadCount, layout::kSnmpCapacity},
         {QStringLiteral("SNMP write"), r.snmpWriteCount, layout::kSnmpCapacity},
     };

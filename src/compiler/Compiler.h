@@ -56,7 +56,8 @@ struct Compilation
 // attribute that is missing or not a whole number; nothing is written.
 Compilation compileProject(const ProjectPaths &paths);
 
-// Name and used entries of every table, in bank order, for reports.
+// Name and used entries of every table, in bank order, for reports (the
+// restart mask counts its set bits).
 struct TableCount
 {
     QString table;

@@ -71,7 +71,8 @@ TEST(CliCompile, EmptyProjectWritesBothBanksAndCounts)
     const QStringList expectedCounts = {
         "SDO server read: 2 of 512", "SDO server write: 0 of 512", "SDO client read: 0 of 256",
         "SDO client write: 0 of 256", "receive PDO: 0 of 128",    "transmit PDO: 0 of 128",
-        "node guarding: 0 of 128",    "SNMP read: 0 of 256",       "SNMP write: 0 of 256",
+        "node guarding: 0 of 128",    "restart enabled: 0 of 128", "SNMP read: 0 of 256",
+        "SNMP write: 0 of 256",
     };
     ASSERT_GE(out.size(), expectedCounts.size());
     EXPECT_EQ(out.mid(0, expectedCounts.size()), expectedCounts);
