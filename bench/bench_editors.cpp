@@ -1,0 +1,65 @@
+// Opening each CANopen editor on the tables of a full project: the dialog
+// is shown (it reads ParGen.xml and its table file and lays out the grids)
+// and hidden again. Runs on the offscreen platform.
+#include "FullProject.h"
+#include "app/Workspace.h"
+#include "canopen/NodeGuardDialog.h"
+#include "canopen/PdoDialog.h"
+#include "canopen/RestartDialog.h"
+#include "canopen/SdoClientDialog.h"
+#include "canopen/SdoServerDialog.h"
+#include "common/Prompter.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TableEditorDialog> makeEditor(int which, Workspace &ws, Prompter &prompter)
+{
+    switch (which) {
+    case 0:
+        return std::make_unique<TFSet_SDO_Server_Access>(ws, prompter);
+    case 1:
+        return std::make_unique<TFSet_SDO_Client_Access>(ws, prompter);
+    case 2:
+        return std::make_unique<TFSet_PDO_Access>(ws, prompter);
+    case 3:
+        return std::make_unique<TFNodeGuard>(ws, prompter);
+    default:
+        return std::make_unique<TFReStart_Devices>(ws, prompter);
+    }
+}
+
+void BM_OpenEditor(benchmark::State &state)
+{
+    const FullProject project;
+    Workspace ws;
+    ws.projectFolder = project.path();
+    ws.setFiles();
+    ScriptedPrompter prompter;
+    auto editor = makeEditor(int(state.range(0)), ws, prompter);
+    for (auto _ : state) {
+        editor->show();
+        QApplication::processEvents();
+        editor->hide();
+    }
+    state.SetLabel(editor->table().schema().fileName.toStdString());
+    if (!prompter.messages().isEmpty())
+        state.SkipWithError("the editor reported a message");
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenEditor)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
