@@ -24,7 +24,7 @@ GridView::GridView(QWidget *parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(kRowHeight);
     horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSectionsClickable(false); // a header click must not select a column
     horizontalHeader()->setMinimumSectionSize(16);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,

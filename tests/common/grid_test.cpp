@@ -307,7 +307,24 @@ TEST(GridView, HeaderDoubleClickFitsTheWidestTextWhenTheOptionIsOn)
     Grid_Header_Auto_Size(view, true, 2, 1); // a data row: untouched
     EXPECT_EQ(view.columnWidth(1), 40);
     Grid_Header_Auto_Size(view, true, 0, 1);
-    EXPECT_EQ(view.columnWidth(1), QFontMetrics(view.font()).horizontalAdvance(QStringLiteral("a rather long cell text")));
+    const int fitted = QFontMetrics(view.font()).horizontalAdvance(QStringLiteral("a rather long cell text"));
+    EXPECT_EQ(view.columnWidth(1), fitted);
+
+    // The same through a double click on the header, only with the option on.
+    view.resize(600, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto doubleClickHeader = [&] {
+        QHeaderView *h = view.horizontalHeader();
+        const int x = h->sectionViewportPosition(1) + h->sectionSize(1) / 2;
+        QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() / 2));
+    };
+    view.setColumnWidth(1, 40);
+    doubleClickHeader();
+    EXPECT_EQ(view.columnWidth(1), 40);
+    view.setAutoSizeOnDoubleClick(true);
+    doubleClickHeader();
+    EXPECT_EQ(view.columnWidth(1), fitted);
 }
 
 TEST(GridView, ClickAndSpaceToggleCheckBoxesAndEnterMoves)
