@@ -103,8 +103,6 @@ MainWindow::MainWindow(Prompter &prompter, const QString &programFolder, QWidget
     Set_Lang();
     Set_Files();
     m_ws.rowClipboard.clear();
-    m_ws.mibReadList.clear();
-    m_ws.mibWriteList.clear();
 
     createDialogs();
 }

@@ -23,13 +23,7 @@ void Workspace::createFolders() const
 
 void Workspace::setFiles()
 {
-    files.parGen = joinPath(projectFolder, QStringLiteral("ParGen.xml"));
-    files.sdoServer = joinPath(projectFolder, QStringLiteral("SDO_Server_CANopen.xml"));
-    files.sdoClient = joinPath(projectFolder, QStringLiteral("SDO_Client_CANopen.xml"));
-    files.pdo = joinPath(projectFolder, QStringLiteral("PDO_CANopen.xml"));
-    files.restart = joinPath(projectFolder, QStringLiteral("ReStart_CANopen.xml"));
-    files.nodeGuard = joinPath(projectFolder, QStringLiteral("NodeGuard.xml"));
-    files.snmpTrap = joinPath(projectFolder, QStringLiteral("SNMP_Trap.xml"));
+    files = ProjectFiles::inFolder(projectFolder);
 }
 
 void Workspace::setActiveProject(const QString &name)

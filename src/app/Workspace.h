@@ -1,27 +1,18 @@
 #pragma once
 
+#include "app/ProjectFiles.h"
 #include "lang/StringTable.h"
 
 #include <QString>
 #include <QStringList>
 
-// Full paths of the active project's files (Set_Files).
-struct ProjectFiles
-{
-    QString parGen;      // ParGen.xml
-    QString sdoServer;   // SDO_Server_CANopen.xml
-    QString sdoClient;   // SDO_Client_CANopen.xml
-    QString pdo;         // PDO_CANopen.xml
-    QString restart;     // ReStart_CANopen.xml
-    QString nodeGuard;   // NodeGuard.xml
-    QString snmpTrap;    // SNMP_Trap.xml
-};
 
 // Default device address of the update dialog.
 inline constexpr const char *kDefaultIpAddress = "192.168.2.205";
 
 // The process-wide state of the configurator: folders, the active project,
-// the settings of Tessel.xml, the string table and the row clipboard.
+// the settings of Tessel.xml, the string table and the row clipboard. (The
+// MIB writer keeps its two work lists to itself.)
 struct Workspace
 {
     StringTable strings;
@@ -43,8 +34,6 @@ struct Workspace
 
     ProjectFiles files;
     QStringList rowClipboard;
-    QStringList mibReadList;
-    QStringList mibWriteList;
 
     // Entry N of the string table.
     QString str(int index) const { return strings.text(index); }

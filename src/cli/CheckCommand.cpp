@@ -5,6 +5,7 @@
 #include "common/Paths.h"
 #include "common/Xml.h"
 #include "compiler/Compiler.h"
+#include "devfiles/LeftOutRows.h"
 #include "lang/StringTable.h"
 #include "params/CommParams.h"
 #include "params/CommParamsCheck.h"
@@ -141,6 +142,14 @@ int runCheck(const QStringList &args)
         printLine(stdout, QStringLiteral("compile: %1").arg(QString::fromStdString(e.what())));
         failed = true;
     }
+
+    // The MIB and the EDS describe only what their lists can hold; the rows
+    // past that are named, as a note: the device itself still gets them.
+    const QList<devfiles::LeftOutRow> leftOut = devfiles::leftOutRows(ctx.projectFolder);
+    for (const devfiles::LeftOutRow &row : leftOut)
+        printLine(stdout, QStringLiteral("description files: %1").arg(devfiles::describe(row)));
+    if (leftOut.isEmpty())
+        printLine(stdout, QStringLiteral("description files: OK"));
     return failed ? 1 : 0;
 }
 

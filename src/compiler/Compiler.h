@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ProjectFiles.h"
+
 #include "compiler/CanopenTables.h"
 #include "compiler/CompileError.h"
 #include "compiler/ParGenRecord.h"
@@ -13,19 +15,7 @@
 namespace compiler {
 
 // The seven project files the compiler reads.
-struct ProjectPaths
-{
-    QString parGen;
-    QString sdoServer;
-    QString sdoClient;
-    QString pdo;
-    QString nodeGuard;
-    QString restart;
-    QString snmpTrap;
-
-    // The files of the project in `folder`, by their fixed names.
-    static ProjectPaths inFolder(const QString &folder);
-};
+using ProjectPaths = ProjectFiles;
 
 // Every table of one compile. Constructed in the initial state: the record
 // holds its initial values, every access entry is cleared, the node guarding

@@ -1,5 +1,7 @@
 #include "compiler/SnmpTables.h"
 
+#include "common/ValueHelpers.h"
+
 #include "compiler/ByteWriter.h"
 #include "compiler/TableRows.h"
 
@@ -44,30 +46,6 @@ quint8 conversionCode(QStringView text)
     return 0;
 }
 
-bool strToIp(QStringView text, std::array<quint8, 4> &octets)
-{
-    if (text.isEmpty())
-        return true;
-    bool error = false;
-    QStringView rest = text;
-    for (int i = 0; i < 4; ++i) {
-        const qsizetype dot = rest.indexOf(QLatin1Char('.'));
-        // The first three parts end at the next dot (a part without one is
-        // empty); the fourth part is all that remains.
-        const QStringView part = i == 3 ? rest : (dot < 0 ? QStringView() : rest.left(dot));
-        const std::optional<qint32> v = readWholeNumber(part);
-        if (v && *v >= 0 && *v <= 255) {
-            octets[std::size_t(i)] = quint8(*v);
-        } else {
-            octets[std::size_t(i)] = 0;
-            error = true;
-        }
-        if (dot >= 0)
-            rest = rest.mid(dot + 1);
-    }
-    return error;
-}
-
 namespace {
 
 // Steps shared by read and write rows: community name, type, position, bit,
@@ -99,8 +77,8 @@ void fillRead(const Row &row, SnmpEntry &e)
     if (row.isYAnyCase("On_Timer"))
         e.flags |= kSnmpTrapOnTimer;
     e.time = quint32(row.number("Time").value_or(0));
-    std::array<quint8, 4> ip{};
-    row.withAttribute("IP_Address", [&ip](QStringView t) { return strToIp(t, ip); });
+    int ip[4] = {0, 0, 0, 0};
+    row.withAttribute("IP_Address", [&ip](QStringView t) { return Str_To_IP(t.toString(), ip[0], ip[1], ip[2], ip[3]); });
     e.ipAddress = quint32(ip[0]) << 24 | quint32(ip[1]) << 16 | quint32(ip[2]) << 8 | quint32(ip[3]);
 }
 

@@ -41,10 +41,6 @@ struct SnmpTables
 // 0 for "None" and anything unknown.
 quint8 conversionCode(QStringView text);
 
-// Str_To_IP: splits a dotted address into four octets; a part that is not a
-// whole number from 0 to 255 gives 0. Returns true when any part was in
-// error or the text is empty (the octets are then left as they were).
-bool strToIp(QStringView text, std::array<quint8, 4> &octets);
 
 // Read_SNMP_Trap: the enabled rows of SNMP_Trap.xml into the two tables,
 // their counts and device addresses into the record. Only a file that is not

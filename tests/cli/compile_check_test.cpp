@@ -150,6 +150,7 @@ TEST(CliCheck, PassingProjectReportsEveryFile)
                                 "ReStart_CANopen.xml: OK (no file: the editor's defaults)",
                                 "SNMP_Trap.xml: OK (no file: the editor's defaults)",
                                 "compile: OK",
+                                "description files: OK",
                             }));
 }
 
@@ -165,7 +166,7 @@ TEST(CliCheck, FailingFilesShowTheirEditorsMessage)
     const CliRun r = runCli({"check", project.path()});
     EXPECT_EQ(r.exitCode, 1);
     const QStringList out = lines(r.out);
-    ASSERT_EQ(out.size(), 8) << r.out.toStdString();
+    ASSERT_EQ(out.size(), 9) << r.out.toStdString();
 
     const StringTable strings;
     const params::CheckResult expected = params::check(values, strings);
@@ -176,6 +177,28 @@ TEST(CliCheck, FailingFilesShowTheirEditorsMessage)
     EXPECT_TRUE(out[6].startsWith(QStringLiteral("SNMP_Trap.xml: ") + project.file("SNMP_Trap.xml"))) << out[6].toStdString();
     EXPECT_TRUE(out[6].contains(QLatin1String("not a valid XML file")));
     EXPECT_TRUE(out[7].startsWith(QLatin1String("compile: "))) << out[7].toStdString();
+}
+
+TEST(CliCheck, PdosTheEdsCannotHoldAreNamedWithoutFailing)
+{
+    Project project;
+    QByteArray rows;
+    for (int i = 1; i <= 31; ++i)
+        rows += QStringLiteral(R"(<row COB-ID="%1" ADD_ID="N" Dimension="1" Address_B1="%2" Address_B2="" )"
+                               R"(Address_B3="" Address_B4="" Address_B5="" Address_B6="" Address_B7="" )"
+                               R"(Address_B8="" TimeOut="0" Mnemonic=""/>)")
+                    .arg(0x200 + i)
+                    .arg(i)
+                    .toLatin1();
+    project.write("PDO_CANopen.xml",
+                  "<EtherNetIP_to_SDO_CANopen><Receive_PDO>" + rows + "</Receive_PDO><Transmit_PDO/></EtherNetIP_to_SDO_CANopen>");
+    const CliRun r = runCli({"check", project.path()});
+    EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+    const QStringList out = lines(r.out);
+    EXPECT_EQ(out.filter(QStringLiteral("description files:")),
+              QStringList{QStringLiteral(
+                  "description files: PDO_CANopen.xml, Receive_PDO row 31: left out of the EDS (at most 30 PDOs per direction)")})
+        << r.out.toStdString();
 }
 
 TEST(CliCheck, RowsBeyondATableAreNamed)
@@ -206,7 +229,7 @@ TEST(CliCheck, MalformedParGenIsReportedOnItsOwnLine)
     const CliRun r = runCli({"check", project.path()});
     EXPECT_EQ(r.exitCode, 1);
     const QStringList out = lines(r.out);
-    ASSERT_EQ(out.size(), 8) << r.out.toStdString();
+    ASSERT_EQ(out.size(), 9) << r.out.toStdString();
     EXPECT_TRUE(out[0].startsWith(QStringLiteral("ParGen.xml: ") + project.file("ParGen.xml"))) << out[0].toStdString();
     // The table checks fall back to the default data-area sizes, as the editors do.
     EXPECT_EQ(out[1], QStringLiteral("SDO_Server_CANopen.xml: OK"));
