@@ -3,6 +3,7 @@
 #include "common/MessageBoxPrompter.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char *argv[])
 {
@@ -11,6 +12,8 @@ int main(int argc, char *argv[])
     MessageBoxPrompter prompter;
     MainWindow window(prompter, QCoreApplication::applicationDirPath());
     prompter.setFallbackParent(&window);
+    if (const QScreen *screen = window.screen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
     return app.exec();
 }
