@@ -121,12 +121,12 @@ void TableFile::loadBytes(const QByteArray &bytes, const QString &fileName)
 
 int TableFile::contentRows(int list) const
 {
-    const ListSpec &spec = m_schema.lists.at(list);
+    const ListSpec &listSpec = m_schema.lists.at(list);
     const GridModel &g = grid(list);
-    if (spec.keyColumn <= 0)
+    if (listSpec.keyColumn <= 0)
         return g.dataRowCount();
     int n = 0;
-    while (n < g.dataRowCount() && !systemTrim(g.text(n + 1, spec.keyColumn)).isEmpty())
+    while (n < g.dataRowCount() && !systemTrim(g.text(n + 1, listSpec.keyColumn)).isEmpty())
         ++n;
     return n;
 }
