@@ -6,22 +6,12 @@
 
 bool MainWindow::compileProjectToBanks()
 {
-    const ProjectFiles &f = m_ws.files;
-    compiler::ProjectPaths paths;
-    paths.parGen = f.parGen;
-    paths.sdoServer = f.sdoServer;
-    paths.sdoClient = f.sdoClient;
-    paths.pdo = f.pdo;
-    paths.nodeGuard = f.nodeGuard;
-    paths.restart = f.restart;
-    paths.snmpTrap = f.snmpTrap;
-
     // Both images are built in memory from every file first: a file that is
     // not well-formed, or a row the compiler cannot read, stops here and no
     // bank file is touched.
     compiler::Compilation compilation;
     try {
-        compilation = compiler::compileProject(paths);
+        compilation = compiler::compileProject(m_ws.files);
     } catch (const std::exception &e) {
         m_prompter.error(QString::fromStdString(e.what()));
         return false;

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -63,6 +64,31 @@ inline void onNextModal(const std::function<void(QWidget *)> &action, int attemp
             onNextModal(action, attempts - 1);
         }
     });
+}
+
+// What a run of the built tessel-cli printed and how it ended.
+struct CliRun
+{
+    int exitCode = -1; // -1: crashed or did not finish
+    QString out;
+    QString err;
+};
+
+inline CliRun runCli(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(TESSEL_BINARY_DIR "/tessel-cli"), args);
+    CliRun r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("tessel-cli did not finish");
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    r.err = QString::fromLocal8Bit(p.readAllStandardError());
+    return r;
 }
 
 } // namespace testsupport
