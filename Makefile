@@ -19,7 +19,7 @@ run: configure
 	@bash scripts/run.sh $(DEV)/tessel
 
 test: build
-	@cd $(DEV) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	@cd $(DEV) && ctest --output-on-failure -j $(JOBS)
 
 screenshots: build
 	@QT_QPA_PLATFORM=offscreen $(DEV)/tests/gui/screenshots $(DEV)/screenshots

@@ -1,7 +1,7 @@
 // Compiling a project whose every table is full into both bank images, in
 // memory (no bank file is written).
 #include "FullProject.h"
-#include "compiler/Compiler.h"
+#include "core/compiler/Compiler.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,13 +2,13 @@
 // is shown (it reads ParGen.xml and its table file and lays out the grids)
 // and hidden again. Runs on the offscreen platform.
 #include "FullProject.h"
-#include "app/Workspace.h"
-#include "canopen/NodeGuardDialog.h"
-#include "canopen/PdoDialog.h"
-#include "canopen/RestartDialog.h"
-#include "canopen/SdoClientDialog.h"
-#include "canopen/SdoServerDialog.h"
-#include "common/Prompter.h"
+#include "core/project/Workspace.h"
+#include "ui/canopen/NodeGuardDialog.h"
+#include "ui/canopen/PdoDialog.h"
+#include "ui/canopen/RestartDialog.h"
+#include "ui/canopen/SdoClientDialog.h"
+#include "ui/canopen/SdoServerDialog.h"
+#include "core/base/Prompter.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

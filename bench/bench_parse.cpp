@@ -1,7 +1,7 @@
 // Only parsing the files of the same full project: the floor under the
 // compile, which reads each file exactly once.
 #include "FullProject.h"
-#include "compiler/Compiler.h"
+#include "core/compiler/Compiler.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // The table files of a full project through the editors' loader, check and
 // saver (what opening and confirming an editor costs, without the window).
 #include "FullProject.h"
-#include "canopen/CanopenTables.h"
-#include "canopen/TableFile.h"
-#include "lang/StringTable.h"
+#include "core/canopen/CanopenTables.h"
+#include "core/tables/TableFile.h"
+#include "core/lang/StringTable.h"
 
 #include <QDir>
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // Any bytes as every project file at once: the compile either stops with
 // XmlError or ConversionError, or yields two images of the fixed sizes with
 // a correct block checksum, and compiling again gives the same bytes.
-#include "common/Xml.h"
-#include "compiler/Compiler.h"
+#include "core/base/Xml.h"
+#include "core/compiler/Compiler.h"
 
 #include <QFile>
 #include <QTemporaryDir>

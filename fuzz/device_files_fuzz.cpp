@@ -1,10 +1,10 @@
 // Any bytes as SNMP_Trap.xml, PDO_CANopen.xml or SDO_Server_CANopen.xml (the
 // first byte chooses): the MIB and EDS writers either stop with their error
 // or give an ASCII text of CR LF lines; the EDS never holds a section twice.
-#include "common/Xml.h"
-#include "devfiles/Eds.h"
-#include "devfiles/LeftOutRows.h"
-#include "devfiles/Mib.h"
+#include "core/base/Xml.h"
+#include "core/devfiles/Eds.h"
+#include "core/devfiles/LeftOutRows.h"
+#include "core/devfiles/Mib.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Any bytes as a language file: decoding and every line rule must hold up.
-#include "lang/StringTable.h"
+#include "core/lang/StringTable.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // Any bytes as ParGen.xml: reading either succeeds or raises XmlError, the
 // checks run on whatever was read, and what was read is written and read
 // back to the same values.
-#include "common/Xml.h"
-#include "lang/StringTable.h"
-#include "params/CommParams.h"
-#include "params/CommParamsCheck.h"
+#include "core/base/Xml.h"
+#include "core/lang/StringTable.h"
+#include "core/params/CommParams.h"
+#include "core/params/CommParamsCheck.h"
 
 #include <cstddef>
 #include <cstdint>

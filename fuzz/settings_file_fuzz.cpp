@@ -1,7 +1,7 @@
 // Any bytes as Tessel.xml: reading never fails hard, and what it reads can be
 // written and read back to the same values.
-#include "app/SettingsFile.h"
-#include "app/Workspace.h"
+#include "core/project/SettingsFile.h"
+#include "core/project/Workspace.h"
 
 #include <QFile>
 #include <QTemporaryDir>

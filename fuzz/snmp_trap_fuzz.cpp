@@ -1,9 +1,9 @@
 // Any bytes as SNMP_Trap.xml: reading either raises XmlError or gives a
 // table; what it gives is written and read back to the same document, and
 // the check runs on it without failing hard.
-#include "common/Xml.h"
-#include "lang/StringTable.h"
-#include "snmp/SnmpTable.h"
+#include "core/base/Xml.h"
+#include "core/lang/StringTable.h"
+#include "core/snmp/SnmpTable.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // Any bytes as one of the CANopen table files: loading either fails with
 // XmlError or fills the grids; what was loaded saves and loads back to the
 // same table, and the check runs to its end.
-#include "canopen/CanopenTables.h"
-#include "canopen/TableFile.h"
-#include "common/Xml.h"
-#include "lang/StringTable.h"
+#include "core/canopen/CanopenTables.h"
+#include "core/tables/TableFile.h"
+#include "core/base/Xml.h"
+#include "core/lang/StringTable.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "app/MainWindow.h"
-#include "common/BaseDialog.h"
-#include "common/MessageBoxPrompter.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/widgets/BaseDialog.h"
+#include "ui/widgets/MessageBoxPrompter.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,15 +1,15 @@
 #include "cli/Commands.h"
 
-#include "canopen/CanopenTables.h"
-#include "canopen/TableFile.h"
-#include "common/Paths.h"
-#include "common/Xml.h"
-#include "compiler/Compiler.h"
-#include "devfiles/LeftOutRows.h"
-#include "lang/StringTable.h"
-#include "params/CommParams.h"
-#include "params/CommParamsCheck.h"
-#include "snmp/SnmpTable.h"
+#include "core/canopen/CanopenTables.h"
+#include "core/tables/TableFile.h"
+#include "core/base/Paths.h"
+#include "core/base/Xml.h"
+#include "core/compiler/Compiler.h"
+#include "core/devfiles/LeftOutRows.h"
+#include "core/lang/StringTable.h"
+#include "core/params/CommParams.h"
+#include "core/params/CommParamsCheck.h"
+#include "core/snmp/SnmpTable.h"
 
 #include <QFileInfo>
 #include <cstdio>

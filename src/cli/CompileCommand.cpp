@@ -1,7 +1,7 @@
 #include "cli/Commands.h"
 
-#include "common/Xml.h"
-#include "compiler/Compiler.h"
+#include "core/base/Xml.h"
+#include "core/compiler/Compiler.h"
 
 #include <QFileInfo>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "cli/Commands.h"
 
-#include "devfiles/Eds.h"
+#include "core/devfiles/Eds.h"
 
 namespace cli {
 

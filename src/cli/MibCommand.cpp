@@ -1,7 +1,7 @@
 #include "cli/Commands.h"
 
-#include "common/Paths.h"
-#include "devfiles/Mib.h"
+#include "core/base/Paths.h"
+#include "core/devfiles/Mib.h"
 
 namespace cli {
 

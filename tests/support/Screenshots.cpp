@@ -1,18 +1,18 @@
 // Renders every window of the configurator to PNG files, on any platform
 // (use QT_QPA_PLATFORM=offscreen without a display):
 //   screenshots OUTPUT_FOLDER
-#include "app/MainWindow.h"
-#include "app/Workspace.h"
-#include "canopen/PdoDialog.h"
-#include "app/Projects.h"
-#include "common/BaseDialog.h"
-#include "common/Prompter.h"
-#include "common/GridView.h"
-#include "params/CommParams.h"
-#include "params/ParGenDialog.h"
-#include "snmp/SnmpTrapDialog.h"
-#include "options/OptionsDialog.h"
-#include "update/BootTcpDialog.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "core/project/Workspace.h"
+#include "ui/canopen/PdoDialog.h"
+#include "core/project/Projects.h"
+#include "ui/widgets/BaseDialog.h"
+#include "core/base/Prompter.h"
+#include "ui/widgets/GridView.h"
+#include "core/params/CommParams.h"
+#include "ui/params/ParGenDialog.h"
+#include "ui/snmp/SnmpTrapDialog.h"
+#include "ui/options/OptionsDialog.h"
+#include "ui/update/BootTcpDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

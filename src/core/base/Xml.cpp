@@ -1,0 +1,121 @@
+#include "core/base/Xml.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+#include <sstream>
+
+XmlError::XmlError(const QString &file, const QString &reason, qint64 offset)
+    : std::runtime_error(
+          (offset >= 0 ? QStringLiteral("%1: not a valid XML file (%2 at byte %3)")
+                             .arg(file, reason)
+                             .arg(offset)
+                       : QStringLiteral("%1: %2").arg(file, reason))
+              .toStdString())
+    , m_file(file)
+    , m_reason(reason)
+    , m_offset(offset)
+{
+}
+
+namespace xml {
+
+void parse(pugi::xml_document &doc, const QByteArray &bytes, const QString &fileName)
+{
+    // Comments are kept so that a comment standing first is seen as the root.
+    // An element whose only content is blanks keeps them: values are read
+    // back exactly as they were typed.
+    const unsigned options = pugi::parse_default | pugi::parse_comments | pugi::parse_ws_pcdata_single;
+    const pugi::xml_parse_result result =
+        doc.load_buffer(bytes.constData(), size_t(bytes.size()), options, pugi::encoding_auto);
+    if (!result)
+        throw XmlError(fileName, QString::fromLatin1(result.description()), qint64(result.offset));
+}
+
+void load(pugi::xml_document &doc, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw XmlError(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()), -1);
+    parse(doc, file.readAll(), path);
+}
+
+pugi::xml_node root(const pugi::xml_document &doc)
+{
+    return doc.first_child();
+}
+
+pugi::xml_node child(pugi::xml_node parent, const char *name)
+{
+    if (parent.type() != pugi::node_element)
+        return {};
+    for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling())
+        if (n.type() == pugi::node_element && std::strcmp(n.name(), name) == 0)
+            return n;
+    return {};
+}
+
+std::optional<QString> childText(pugi::xml_node parent, const char *name)
+{
+    const pugi::xml_node element = child(parent, name);
+    if (!element)
+        return std::nullopt;
+    QString text;
+    for (pugi::xml_node n = element.first_child(); n; n = n.next_sibling()) {
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
+            text += toQString(n.value());
+        else
+            return std::nullopt;
+    }
+    return text;
+}
+
+std::optional<QString> attribute(pugi::xml_node node, const char *name)
+{
+    const pugi::xml_attribute a = node.attribute(name);
+    if (!a)
+        return std::nullopt;
+    return toQString(a.value());
+}
+
+QString toQString(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+std::string toUtf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+pugi::xml_node startDocument(pugi::xml_document &doc, const char *rootName, bool versionComment)
+{
+    doc.reset();
+    pugi::xml_node r = doc.append_child(rootName);
+    if (versionComment)
+        doc.append_child(pugi::node_comment).set_value(kVersionComment);
+    return r;
+}
+
+pugi::xml_node appendTextElement(pugi::xml_node parent, const char *name, const QString &text)
+{
+    pugi::xml_node e = parent.append_child(name);
+    if (!text.isEmpty())
+        e.append_child(pugi::node_pcdata).set_value(toUtf8(text).c_str());
+    return e;
+}
+
+void appendAttribute(pugi::xml_node node, const char *name, const QString &text)
+{
+    node.append_attribute(name).set_value(toUtf8(text).c_str());
+}
+
+QByteArray serialize(const pugi::xml_document &doc)
+{
+    std::ostringstream out;
+    doc.save(out, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    const std::string s = out.str();
+    return QByteArray(s.data(), qsizetype(s.size()));
+}
+
+} // namespace xml

@@ -1,0 +1,315 @@
+#include "core/canopen/CanopenTables.h"
+
+#include <QFileInfo>
+
+namespace canopen {
+namespace {
+
+using namespace rules;
+
+ColumnSpec numberColumn(int header, int width)
+{
+    ColumnSpec c;
+    c.header = header;
+    c.width = width;
+    return c;
+}
+
+ColumnSpec text(int header, const char *attribute, int width)
+{
+    ColumnSpec c;
+    c.header = header;
+    c.attribute = attribute;
+    c.width = width;
+    return c;
+}
+
+ColumnSpec check(int header, const char *attribute, int width)
+{
+    ColumnSpec c = text(header, attribute, width);
+    c.kind = ColumnKind::CheckBox;
+    return c;
+}
+
+RowRule rule(int column, int message, std::function<bool(qint32)> accepts,
+             std::function<bool(const GridModel &, int)> applies = {})
+{
+    RowRule r;
+    r.column = column;
+    r.message = message;
+    r.accepts = std::move(accepts);
+    r.applies = std::move(applies);
+    return r;
+}
+
+RowRule address(int column, int message, AddressArea area, std::function<bool(const GridModel &, int)> applies = {})
+{
+    RowRule r;
+    r.column = column;
+    r.message = message;
+    r.area = area;
+    r.applies = std::move(applies);
+    return r;
+}
+
+constexpr int kAddressWidth = 74;
+
+// SDO server grids: Index, SubIndex, NByte, Address_B1..B4, Mnemonic.
+ListSpec sdoServerList(const char *element, int caption, int firstHeader, int firstMessage, AddressArea area)
+{
+    ListSpec l;
+    l.element = element;
+    l.caption = caption;
+    l.rows = 500;
+    l.keyColumn = 1;
+    int h = firstHeader;
+    l.columns = {numberColumn(h, 40),
+                 text(h + 1, "Index", 80),
+                 text(h + 2, "SubIndex", 70),
+                 text(h + 3, "NByte", 60),
+                 text(h + 4, "Address_B1", kAddressWidth),
+                 text(h + 5, "Address_B2", kAddressWidth),
+                 text(h + 6, "Address_B3", kAddressWidth),
+                 text(h + 7, "Address_B4", kAddressWidth),
+                 text(h + 8, "Mnemonic", 200)};
+    const int m = firstMessage;
+    l.rules = {rule(1, m, range(0x2000, 0x7FFF)),
+               rule(1, m + 1, [](qint32 v) { return outside(0x7000, 0x701D)(v) && outside(0x7050, 0x706D)(v); }),
+               rule(2, m + 2, range(0, 255)),
+               rule(3, m + 3, oneOf({1, 2, 4})),
+               address(4, m + 4, area),
+               address(5, m + 5, area, whenOneOf(3, {2, 4})),
+               address(6, m + 6, area, whenOneOf(3, {4})),
+               address(7, m + 7, area, whenOneOf(3, {4}))};
+    return l;
+}
+
+// SDO client grids. The write grid has On_Change before the addresses.
+ListSpec sdoClientList(bool write)
+{
+    ListSpec l;
+    l.element = write ? "SDO_Write" : "SDO_Read";
+    l.caption = write ? 458 : 457;
+    l.rows = 256;
+    l.keyColumn = 1;
+    const int h = write ? 470 : 459;
+    const int m = write ? 492 : 483;
+    const AddressArea area = write ? AddressArea::Input : AddressArea::Output;
+    const int aw = 62;
+    l.columns = {numberColumn(h, 36),
+                 text(h + 1, "Device_ID", 66),
+                 text(h + 2, "Index", 60),
+                 text(h + 3, "SubIndex", 62),
+                 text(h + 4, "NByte", 52),
+                 text(h + 5, "Poll_Time", 66)};
+    int hh = h + 6;
+    if (write)
+        l.columns.append(check(hh++, "On_Change", 70));
+    const int a = int(l.columns.size()); // first address column
+    l.columns.append(text(hh++, "Address_B1", aw));
+    l.columns.append(text(hh++, "Address_B2", aw));
+    l.columns.append(text(hh++, "Address_B3", aw));
+    l.columns.append(text(hh++, "Address_B4", aw));
+    l.columns.append(text(hh++, "Mnemonic", 90));
+    l.rules = {rule(1, m, range(1, 127)),
+               rule(2, m + 1, range(0x1000, 0xFFFF)),
+               rule(3, m + 2, range(0, 255)),
+               rule(4, m + 3, oneOf({1, 2, 4})),
+               rule(5, m + 4, range(write ? 0 : 1, 100000000)),
+               address(a, m + 5, area),
+               address(a + 1, m + 6, area, whenOneOf(4, {2, 4})),
+               address(a + 2, m + 7, area, whenOneOf(4, {4})),
+               address(a + 3, m + 8, area, whenOneOf(4, {4}))};
+    return l;
+}
+
+// PDO grids: COB-ID, ADD_ID, Dimension, Address_B1..B8, then the timing.
+ListSpec pdoList(bool transmit)
+{
+    ListSpec l;
+    l.element = transmit ? "Transmit_PDO" : "Receive_PDO";
+    l.caption = transmit ? 399 : 398;
+    l.rows = 30;
+    l.keyColumn = 1;
+    const int h = transmit ? 413 : 400;
+    const int m = transmit ? 439 : 428;
+    const AddressArea area = transmit ? AddressArea::Input : AddressArea::Output;
+    const int aw = 48;
+    l.columns = {numberColumn(h, 32), text(h + 1, "COB-ID", 56), check(transmit ? 1846 : 1845, "ADD_ID", 50),
+                 text(h + 2, "Dimension", 66)};
+    static const char *const kAddresses[8] = {"Address_B1", "Address_B2", "Address_B3", "Address_B4",
+                                              "Address_B5", "Address_B6", "Address_B7", "Address_B8"};
+    for (int k = 0; k < 8; ++k)
+        l.columns.append(text(h + 3 + k, kAddresses[k], aw));
+    if (transmit) {
+        l.columns.append(text(424, "Send_Time", 66));
+        l.columns.append(check(425, "On_Change", 66));
+        l.columns.append(check(2003, "EnableSync", 44));
+        l.columns.append(text(2004, "NumSync", 62));
+        l.columns.append(text(426, "Mnemonic", 100));
+    } else {
+        l.columns.append(text(411, "TimeOut", 66));
+        l.columns.append(text(412, "Mnemonic", 200));
+    }
+    l.rules = {rule(1, m, range(0, 2047)), rule(3, m + 1, range(1, 8)), address(4, m + 2, area)};
+    for (int k = 2; k <= 8; ++k)
+        l.rules.append(address(3 + k, m + 2 + k - 1, area, whenAtLeast(3, k)));
+    l.rules.append(rule(12, m + 10, range(0, 100000000)));
+    if (transmit)
+        l.rules.append(rule(15, 2005, range(0, 127), whenText(14, QStringLiteral("Y"))));
+    return l;
+}
+
+TableSchema makeSdoServer()
+{
+    TableSchema s;
+    s.fileName = QStringLiteral("SDO_Server_CANopen.xml");
+    s.root = "EtherNetIP_to_SDO_CANopen";
+    s.lists = {sdoServerList("SDO_Read", 508, 510, 529, AddressArea::Input),
+               sdoServerList("SDO_Write", 509, 519, 537, AddressArea::Output)};
+    s.errorRow = 528;
+    s.readsDataSizes = true;
+    s.caption = 502;
+    s.description = 503;
+    s.ok = 504;
+    s.cancel = 505;
+    s.deleteRow = 506;
+    s.insertRow = 507;
+    s.deleteQuestion = 545;
+    s.clientWidth = 798;
+    s.clientHeight = 520;
+    return s;
+}
+
+TableSchema makeSdoClient()
+{
+    TableSchema s;
+    s.fileName = QStringLiteral("SDO_Client_CANopen.xml");
+    s.root = "EtherNetIP_to_SDO_CANopen";
+    s.lists = {sdoClientList(false), sdoClientList(true)};
+    s.errorRow = 482;
+    s.readsDataSizes = true;
+    s.caption = 451;
+    s.description = 452;
+    s.ok = 453;
+    s.cancel = 454;
+    s.deleteRow = 455;
+    s.insertRow = 456;
+    s.deleteQuestion = 501;
+    s.clientWidth = 798;
+    s.clientHeight = 520;
+    return s;
+}
+
+TableSchema makePdo()
+{
+    TableSchema s;
+    s.fileName = QStringLiteral("PDO_CANopen.xml");
+    s.root = "EtherNetIP_to_SDO_CANopen";
+    s.lists = {pdoList(false), pdoList(true)};
+    s.errorRow = 427;
+    s.readsDataSizes = true;
+    s.caption = 392;
+    s.description = 393;
+    s.ok = 394;
+    s.cancel = 395;
+    s.deleteRow = 396;
+    s.insertRow = 397;
+    s.deleteQuestion = 450;
+    s.clientWidth = 1000;
+    s.clientHeight = 520;
+    return s;
+}
+
+TableSchema makeNodeGuard()
+{
+    TableSchema s;
+    s.fileName = QStringLiteral("NodeGuard.xml");
+    s.root = "Node_Guarding";
+    ListSpec l;
+    l.rows = 32;
+    l.keyColumn = 1;
+    l.columns = {numberColumn(1706, 36), text(1707, "NodeID", 90), text(1708, "GuardTime", 100),
+                 text(1709, "LifeTimeFactor", 120), text(1710, "Mnemonic", 200)};
+    l.rules = {rule(1, 1712, range(1, 127)), rule(2, 1713, range(1, 65535)), rule(3, 1714, range(1, 255))};
+    s.lists = {l};
+    s.errorRow = 1711;
+    s.caption = 1700;
+    s.description = 1701;
+    s.ok = 1702;
+    s.cancel = 1703;
+    s.deleteRow = 1704;
+    s.insertRow = 1705;
+    s.deleteQuestion = 1715;
+    s.clientWidth = 700;
+    s.clientHeight = 337;
+    return s;
+}
+
+TableSchema makeRestart()
+{
+    TableSchema s;
+    s.fileName = QStringLiteral("ReStart_CANopen.xml");
+    s.root = "Enable_ReStart_CANopen";
+    ListSpec l;
+    l.rows = 127;
+    l.keyColumn = 0;
+    ColumnSpec enable = check(1607, "Enable_ReStart", 110);
+    enable.initial = QStringLiteral("N");
+    enable.missing = QStringLiteral("N");
+    l.columns = {numberColumn(1606, 90), enable, text(1608, "Mnemonic", 300)};
+    s.lists = {l};
+    s.checked = false;
+    s.caption = 1600;
+    s.description = 1601;
+    s.ok = 1602;
+    s.cancel = 1603;
+    s.selectAll = 1604;
+    s.clearAll = 1605;
+    s.clientWidth = 798;
+    s.clientHeight = 480;
+    return s;
+}
+
+} // namespace
+
+const TableSchema &sdoServerSchema()
+{
+    static const TableSchema s = makeSdoServer();
+    return s;
+}
+
+const TableSchema &sdoClientSchema()
+{
+    static const TableSchema s = makeSdoClient();
+    return s;
+}
+
+const TableSchema &pdoSchema()
+{
+    static const TableSchema s = makePdo();
+    return s;
+}
+
+const TableSchema &nodeGuardSchema()
+{
+    static const TableSchema s = makeNodeGuard();
+    return s;
+}
+
+const TableSchema &restartSchema()
+{
+    static const TableSchema s = makeRestart();
+    return s;
+}
+
+const TableSchema *schemaForFile(const QString &fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    for (const TableSchema *s : {&sdoServerSchema(), &sdoClientSchema(), &pdoSchema(), &nodeGuardSchema(), &restartSchema()})
+        if (s->fileName == name)
+            return s;
+    return nullptr;
+}
+
+} // namespace canopen

@@ -1,0 +1,182 @@
+#include "core/compiler/ParGenRecord.h"
+
+#include "core/base/WholeNumber.h"
+#include "core/base/Xml.h"
+#include "core/compiler/ByteWriter.h"
+
+#include <QFileInfo>
+
+namespace compiler {
+
+quint32 canBitRateForIndex(qint32 index)
+{
+    static constexpr quint32 kRates[] = {10000, 20000, 50000, 100000, 125000, 250000, 500000, 800000, 1000000};
+    if (index < 0 || index >= qint32(std::size(kRates)))
+        return 250000;
+    return kRates[index];
+}
+
+namespace {
+
+// Element `name` of the root read as a whole number, or `fallback`.
+qint32 number(pugi::xml_node root, const char *name, qint32 fallback)
+{
+    const std::optional<QString> text = xml::childText(root, name);
+    if (!text)
+        return fallback;
+    return readWholeNumberOr(*text, fallback);
+}
+
+bool flagOn(pugi::xml_node root, const char *name)
+{
+    const std::optional<QString> text = xml::childText(root, name);
+    return text && *text == QLatin1String("1");
+}
+
+// The product of a file value and 1000 in 32-bit two's-complement arithmetic.
+quint32 times1000(qint32 value)
+{
+    return quint32(qint64(value) * 1000);
+}
+
+void readOctets(pugi::xml_node root, const char *const names[4], const quint8 defaults[4], std::array<quint8, 4> &out)
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = quint8(number(root, names[i], defaults[i]));
+}
+
+} // namespace
+
+void readParGen(ParGenRecord &record, const QString &path)
+{
+    record.fixed96 = 2;
+    record.fixed97 = 0;
+    record.fixed98 = 0;
+    record.fixed99 = 2;
+    record.nodeGuardAddress = layout::kNodeGuardAddress;
+
+    if (!QFileInfo::exists(path))
+        return;
+    pugi::xml_document doc;
+    xml::load(doc, path);
+    const pugi::xml_node root = xml::root(doc);
+
+    static const char *const kIp[4] = {"PROFINET_IP1", "PROFINET_IP2", "PROFINET_IP3", "PROFINET_IP4"};
+    static const char *const kSm[4] = {"PROFINET_SM1", "PROFINET_SM2", "PROFINET_SM3", "PROFINET_SM4"};
+    static const char *const kGat[4] = {"PROFINET_GAT1", "PROFINET_GAT2", "PROFINET_GAT3", "PROFINET_GAT4"};
+    static const quint8 kIpDefault[4] = {192, 168, 0, 5};
+    static const quint8 kSmDefault[4] = {255, 255, 255, 0};
+    static const quint8 kGatDefault[4] = {192, 168, 0, 1};
+    readOctets(root, kIp, kIpDefault, record.ipAddress);
+    readOctets(root, kSm, kSmDefault, record.subnetMask);
+    readOctets(root, kGat, kGatDefault, record.defaultGateway);
+    if (!flagOn(root, "PROFINET_EN_GAT"))
+        record.defaultGateway.fill(255);
+
+    record.port = quint16(number(root, "PROFINET_PORT", 10002));
+    if (record.port == 34962 || record.port == 34963 || record.port == 34964 || record.port == 10000)
+        record.port = 10002;
+
+    const std::optional<QString> name = xml::childText(root, "PROFINET_NAME_STA");
+    setTextField(record.stationName, name ? QStringView(*name) : QStringView(u"devicename1"));
+
+    record.inputSize = quint32(number(root, "PROFINET_NB_IN", 1440));
+    record.outputSize = quint32(number(root, "PROFINET_NB_OUT", 1440));
+    record.nodeId = quint32(number(root, "CANopen_IDDev", 1));
+    record.canBitRate = canBitRateForIndex(number(root, "CANopen_BAUDRATE", 5));
+
+    record.canopenFlags = 0;
+    if (flagOn(root, "CANopen_Set_Operational"))
+        record.canopenFlags |= kFlagSetOperational;
+    if (flagOn(root, "CANopen_Network_Start"))
+        record.canopenFlags |= kFlagNetworkStart;
+    record.canopenDelay = times1000(number(root, "CANopen_Delay", 0));
+    record.sdoTimeout = quint32(number(root, "CANopen_SDO_TimeOut", 10000));
+    if (flagOn(root, "CANopen_Sync_Enable"))
+        record.canopenFlags |= kFlagSyncEnable;
+    record.syncTime = times1000(number(root, "CANopen_Sync_Time", 1000));
+    if (flagOn(root, "CANopen_Triggered_SDO_Enable"))
+        record.canopenFlags |= kFlagTriggeredSdo;
+    record.triggeredSdoInput = quint32(number(root, "CANopen_Triggered_SDO_Address_Input", 0));
+    record.triggeredSdoOutput = quint32(number(root, "CANopen_Triggered_SDO_Address_Output", 0));
+}
+
+std::array<quint8, layout::kRecordSize> recordImage(const ParGenRecord &r)
+{
+    std::array<quint8, layout::kRecordSize> image{};
+    auto at = [&image](qsizetype offset) { return ByteWriter(image.data(), qsizetype(image.size()), offset); };
+
+    at(0).u32(r.canBitRate);
+    at(12).u32(r.fixed12);
+    at(16).u16(r.fixed16);
+    at(40).bytes(r.ipAddress);
+    at(44).bytes(r.subnetMask);
+    at(48).bytes(r.defaultGateway);
+    at(52).u16(r.fixed52);
+    at(54).u16(r.fixed54);
+    at(56).u16(r.fixed56);
+    at(60).u32(r.fixed60);
+    at(64).u16(r.fixed64);
+    at(80).bytes(r.stationName);
+    {
+        ByteWriter w = at(96);
+        w.u8(r.fixed96);
+        w.u8(r.fixed97);
+        w.u8(r.fixed98);
+        w.u8(r.fixed99);
+    }
+    at(104).u16(r.port);
+    at(116).u32(r.inputSize);
+    at(120).u32(r.outputSize);
+    {
+        ByteWriter w = at(156);
+        w.u32(r.nodeId);
+        w.u32(r.canopenFlags);
+        w.u32(r.canopenDelay);
+        w.u32(r.sdoTimeout);
+        for (quint32 c : r.accessCounts) // 172 ... 195
+            w.u32(c);
+    }
+    {
+        ByteWriter w = at(224);
+        for (quint32 a : r.accessAddresses)
+            w.u32(a);
+    }
+    at(360).u32(r.syncTime);
+    {
+        ByteWriter w = at(416);
+        w.u32(r.snmpReadCount);
+        w.u32(r.snmpWriteCount);
+        w.u32(r.snmpReadAddress);
+        w.u32(r.snmpWriteAddress);
+    }
+    {
+        ByteWriter w = at(540);
+        w.bytes(r.restartMask);
+        w.u32(r.nodeGuardCount);
+        w.u32(r.nodeGuardAddress);
+    }
+    at(580).u32(r.triggeredSdoInput);
+    at(584).u32(r.triggeredSdoOutput);
+    return image;
+}
+
+qsizetype buildParGenBlock(const ParGenRecord &record, QByteArray &bank1, qsizetype position)
+{
+    const std::array<quint8, layout::kRecordSize> image = recordImage(record);
+    ByteWriter w(bank1, position);
+    quint32 sum = 0;
+    auto put = [&](quint8 b) {
+        w.u8(b);
+        sum += b;
+    };
+    for (qsizetype i = 0; i < layout::kRecordHeadSize; ++i)
+        put(image[std::size_t(i)]);
+    w.zeros(layout::kBlockGapSize);
+    for (qsizetype i = layout::kRecordHeadSize; i < layout::kRecordSize; ++i)
+        put(image[std::size_t(i)]);
+    w.u32(sum);
+    return w.position();
+}
+
+} // namespace compiler

@@ -1,0 +1,84 @@
+#include "core/project/SettingsFile.h"
+
+#include "core/project/Workspace.h"
+#include "core/base/AtomicFile.h"
+#include "core/base/Paths.h"
+#include "core/base/Xml.h"
+
+#include <QFileInfo>
+
+namespace settings {
+
+namespace {
+
+std::optional<QString> valueAt(pugi::xml_node root, const char *group, const char *name)
+{
+    return xml::childText(xml::child(root, group), name);
+}
+
+bool flagAt(pugi::xml_node root, const char *name)
+{
+    const std::optional<QString> v = valueAt(root, "lastinternet", name);
+    return v && *v == QLatin1String("1");
+}
+
+void resetToDefaults(Workspace &ws)
+{
+    ws.projectName.clear();
+    ws.lastIpAddress = QString::fromLatin1(kDefaultIpAddress);
+    ws.languageName = QStringLiteral("English");
+    ws.internetEnabled = false;
+    ws.updateCheckEnabled = false;
+    ws.enterJumpsToNextField = false;
+    ws.autoSizeColumnsOnDoubleClick = false;
+}
+
+} // namespace
+
+bool read(Workspace &ws, const QString &path)
+{
+    resetToDefaults(ws);
+    pugi::xml_document doc;
+    try {
+        xml::load(doc, path);
+    } catch (const XmlError &) {
+        return false;
+    }
+    const pugi::xml_node root = xml::root(doc);
+
+    // A name from the file is used only when it names one entry directly
+    // inside PROJECTS (LANGUAGE); anything else falls back to the default.
+    const QString project = valueAt(root, "lastproj", "projectname").value_or(QString());
+    ws.projectName = isSingleNameComponent(project) ? project : QString();
+    ws.lastIpAddress = valueAt(root, "lastipadd", "ipaddress").value_or(QString::fromLatin1(kDefaultIpAddress));
+    const QString language = valueAt(root, "lastlang", "language").value_or(QStringLiteral("English"));
+    ws.languageName = isSingleNameComponent(language) ? language : QStringLiteral("English");
+    ws.internetEnabled = flagAt(root, "enable_internet");
+    ws.updateCheckEnabled = flagAt(root, "enable_update");
+    ws.enterJumpsToNextField = flagAt(root, "enable_jump_field_tables");
+    ws.autoSizeColumnsOnDoubleClick = flagAt(root, "Double_Click_Auto_Size");
+    return true;
+}
+
+QByteArray build(const Workspace &ws)
+{
+    auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    pugi::xml_document doc;
+    pugi::xml_node root = xml::startDocument(doc, "Conf_Settings", false);
+    xml::appendTextElement(root.append_child("lastproj"), "projectname", ws.projectName);
+    xml::appendTextElement(root.append_child("lastipadd"), "ipaddress", ws.lastIpAddress);
+    xml::appendTextElement(root.append_child("lastlang"), "language", ws.languageName);
+    pugi::xml_node internet = root.append_child("lastinternet");
+    xml::appendTextElement(internet, "enable_internet", flag(ws.internetEnabled));
+    xml::appendTextElement(internet, "enable_update", flag(ws.updateCheckEnabled));
+    xml::appendTextElement(internet, "enable_jump_field_tables", flag(ws.enterJumpsToNextField));
+    xml::appendTextElement(internet, "Double_Click_Auto_Size", flag(ws.autoSizeColumnsOnDoubleClick));
+    return xml::serialize(doc);
+}
+
+bool save(const Workspace &ws, QString *error)
+{
+    return writeFileAtomically(ws.settingsPath(), build(ws), error);
+}
+
+} // namespace settings

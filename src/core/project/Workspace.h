@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/project/ProjectFiles.h"
+#include "core/lang/StringTable.h"
+
+#include <QString>
+#include <QStringList>
+
+
+// Default device address of the update dialog.
+inline constexpr const char *kDefaultIpAddress = "192.168.2.205";
+
+// The process-wide state of the configurator: folders, the active project,
+// the settings of Tessel.xml, the string table and the row clipboard. (The
+// MIB writer keeps its two work lists to itself.)
+struct Workspace
+{
+    StringTable strings;
+
+    QString programFolder;
+    QString masterFolder;
+    QString projectsFolder;
+    QString languageFolder;
+
+    QString projectName;
+    QString projectFolder; // empty: no active project
+
+    QString lastIpAddress = QString::fromLatin1(kDefaultIpAddress);
+    QString languageName = QStringLiteral("English");
+    bool internetEnabled = false;
+    bool updateCheckEnabled = false;
+    bool enterJumpsToNextField = false;
+    bool autoSizeColumnsOnDoubleClick = false;
+
+    ProjectFiles files;
+    QStringList rowClipboard;
+
+    // Entry N of the string table.
+    QString str(int index) const { return strings.text(index); }
+
+    bool hasProject() const { return !projectFolder.isEmpty(); }
+    bool updateTimerWanted() const { return internetEnabled && updateCheckEnabled; }
+
+    // Sets the program folder and derives MASTER, PROJECTS and LANGUAGE.
+    void setProgramFolder(const QString &folder);
+
+    // Creates MASTER, PROJECTS and LANGUAGE where missing (one level each);
+    // failures are not reported.
+    void createFolders() const;
+
+    // Recomputes the project file paths from the project folder (Set_Files).
+    void setFiles();
+
+    // Makes `name` the active project (empty: none) and recomputes the paths.
+    void setActiveProject(const QString &name);
+
+    QString settingsPath() const;
+};

@@ -1,0 +1,215 @@
+#include "core/tables/TableFile.h"
+
+#include "core/base/AtomicFile.h"
+#include "core/base/Trim.h"
+#include "core/base/WholeNumber.h"
+#include "core/base/Xml.h"
+#include "core/lang/StringTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+
+QList<GridColumn> TableSchema::gridColumns(int list) const
+{
+    QList<GridColumn> out;
+    for (const ColumnSpec &c : lists.at(list).columns) {
+        GridColumn g;
+        g.kind = c.kind;
+        g.maxLength = c.maxLength;
+        g.items = c.items;
+        g.hidden = c.hidden;
+        g.width = c.width;
+        g.initial = c.initial;
+        out.append(g);
+    }
+    return out;
+}
+
+namespace rules {
+
+std::function<bool(qint32)> range(qint32 lo, qint32 hi)
+{
+    return [lo, hi](qint32 v) { return v >= lo && v <= hi; };
+}
+
+std::function<bool(qint32)> outside(qint32 lo, qint32 hi)
+{
+    return [lo, hi](qint32 v) { return v < lo || v > hi; };
+}
+
+std::function<bool(qint32)> oneOf(QList<qint32> values)
+{
+    return [values](qint32 v) { return values.contains(v); };
+}
+
+qint32 cellNumber(const GridModel &grid, int row, int column)
+{
+    return readWholeNumberOr(grid.text(row, column), -1);
+}
+
+std::function<bool(const GridModel &, int)> whenOneOf(int column, QList<qint32> values)
+{
+    return [column, values](const GridModel &g, int row) { return values.contains(cellNumber(g, row, column)); };
+}
+
+std::function<bool(const GridModel &, int)> whenAtLeast(int column, qint32 k)
+{
+    return [column, k](const GridModel &g, int row) { return cellNumber(g, row, column) >= k; };
+}
+
+std::function<bool(const GridModel &, int)> whenText(int column, QString text)
+{
+    return [column, text](const GridModel &g, int row) { return g.text(row, column) == text; };
+}
+
+} // namespace rules
+
+TableFile::TableFile(const TableSchema &schema)
+    : m_schema(schema)
+{
+    for (int i = 0; i < schema.lists.size(); ++i)
+        m_grids.push_back(std::make_unique<GridModel>(schema.lists.at(i).rows, schema.gridColumns(i)));
+}
+
+TableFile::~TableFile() = default;
+
+void TableFile::reset()
+{
+    for (auto &g : m_grids)
+        g->reset();
+}
+
+void TableFile::load(const QString &path)
+{
+    reset();
+    if (!QFileInfo(path).isFile())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw XmlError(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()), -1);
+    loadBytes(file.readAll(), path);
+}
+
+void TableFile::loadBytes(const QByteArray &bytes, const QString &fileName)
+{
+    reset();
+    pugi::xml_document doc;
+    xml::parse(doc, bytes, fileName); // throws before any cell changes
+    const pugi::xml_node root = xml::root(doc);
+    for (int li = 0; li < m_schema.lists.size(); ++li) {
+        const ListSpec &list = m_schema.lists.at(li);
+        const pugi::xml_node parent = list.element ? xml::child(root, list.element) : root;
+        if (!parent || parent.type() != pugi::node_element)
+            continue; // a missing list leaves its grid empty
+        GridModel &g = grid(li);
+        g.beginBulkChange();
+        int row = 1;
+        for (pugi::xml_node n = parent.first_child(); n && row <= g.dataRowCount(); n = n.next_sibling()) {
+            if (n.type() != pugi::node_element || (list.rowElement && std::strcmp(n.name(), list.rowElement) != 0))
+                continue;
+            for (int c = 1; c < list.columns.size(); ++c) {
+                const ColumnSpec &col = list.columns.at(c);
+                const std::optional<QString> value = xml::attribute(n, col.attribute);
+                g.setText(row, c, value ? *value : col.missing);
+            }
+            ++row;
+        }
+        g.endBulkChange();
+    }
+}
+
+int TableFile::contentRows(int list) const
+{
+    const ListSpec &listSpec = m_schema.lists.at(list);
+    const GridModel &g = grid(list);
+    if (listSpec.keyColumn <= 0)
+        return g.dataRowCount();
+    int n = 0;
+    while (n < g.dataRowCount() && !systemTrim(g.text(n + 1, listSpec.keyColumn)).isEmpty())
+        ++n;
+    return n;
+}
+
+QByteArray TableFile::serialize() const
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = xml::startDocument(doc, m_schema.root);
+    for (int li = 0; li < m_schema.lists.size(); ++li) {
+        const ListSpec &list = m_schema.lists.at(li);
+        pugi::xml_node parent = list.element ? root.append_child(list.element) : root;
+        const GridModel &g = grid(li);
+        const int rows = contentRows(li);
+        for (int r = 1; r <= rows; ++r) {
+            pugi::xml_node row = parent.append_child("row");
+            for (int c = 1; c < list.columns.size(); ++c)
+                xml::appendAttribute(row, list.columns.at(c).attribute, g.text(r, c));
+        }
+    }
+    return xml::serialize(doc);
+}
+
+bool TableFile::save(const QString &path, QString *error) const
+{
+    return writeFileAtomically(path, serialize(), error);
+}
+
+std::optional<CheckFailure> TableFile::check(const StringTable &strings, const DataSizes &sizes) const
+{
+    if (!m_schema.checked)
+        return std::nullopt;
+    if (m_schema.customCheck)
+        return m_schema.customCheck(*this, strings, sizes);
+    return checkByRules(*this, strings, sizes);
+}
+
+QString rowErrorText(const TableSchema &schema, const StringTable &strings, int row, const QString &text)
+{
+    return strings.text(schema.errorRow) + QString::number(row) + text;
+}
+
+std::optional<CheckFailure> checkByRules(const TableFile &table, const StringTable &strings, const DataSizes &sizes)
+{
+    const TableSchema &schema = table.schema();
+    for (int li = 0; li < schema.lists.size(); ++li) {
+        const ListSpec &list = schema.lists.at(li);
+        const GridModel &g = table.grid(li);
+        const int rows = table.contentRows(li);
+        for (int r = 1; r <= rows; ++r) {
+            for (const RowRule &rule : list.rules) {
+                if (rule.applies && !rule.applies(g, r))
+                    continue;
+                const qint32 v = rules::cellNumber(g, r, rule.column);
+                QString text = strings.text(rule.message);
+                bool ok;
+                if (rule.area != AddressArea::None) {
+                    const qint32 bound = (rule.area == AddressArea::Input ? sizes.input : sizes.output) - 1;
+                    ok = v >= 0 && v <= bound;
+                    text += QString::number(bound);
+                } else {
+                    ok = rule.accepts ? rule.accepts(v) : true;
+                }
+                if (!ok)
+                    return CheckFailure{li, r, rule.column, rowErrorText(schema, strings, r, text)};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+DataSizes readDataSizes(const QString &parGenPath)
+{
+    DataSizes sizes;
+    if (!QFileInfo(parGenPath).isFile())
+        return sizes;
+    pugi::xml_document doc;
+    xml::load(doc, parGenPath);
+    const pugi::xml_node root = xml::root(doc);
+    auto read = [&](const char *name) {
+        const std::optional<QString> t = xml::childText(root, name);
+        return t ? readWholeNumberOr(*t, DataSizes::kDefault) : DataSizes::kDefault;
+    };
+    sizes.input = read("PROFINET_NB_IN");
+    sizes.output = read("PROFINET_NB_OUT");
+    return sizes;
+}

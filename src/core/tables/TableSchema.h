@@ -1,0 +1,119 @@
+#pragma once
+
+#include "core/tables/GridModel.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class StringTable;
+class TableFile;
+
+// Sizes of the gateway's two data areas (bytes), the bounds of the address
+// columns. 1440 when ParGen.xml or its element is missing or not a number.
+struct DataSizes
+{
+    static constexpr qint32 kDefault = 1440;
+    qint32 input = kDefault;  // PROFINET_NB_IN
+    qint32 output = kDefault; // PROFINET_NB_OUT
+};
+
+// Which data area bounds an address check.
+enum class AddressArea { None, Input, Output };
+
+// One check of a row: the cell of `column` read as a whole number (-1 when
+// it is not one) must be accepted, else `message` (a string index) is the
+// row's error. Address checks accept 0 .. area size - 1 and add that bound to
+// the message.
+struct RowRule
+{
+    int column = 1;
+    int message = 0;
+    AddressArea area = AddressArea::None;
+    std::function<bool(qint32)> accepts;                     // unused for address checks
+    std::function<bool(const GridModel &, int row)> applies; // empty: always
+};
+
+// The first failing check of a table.
+struct CheckFailure
+{
+    int list = 0;   // grid (tab) index, from 0
+    int row = 0;    // data row within that grid, from 1 (0: not tied to a row)
+    int column = 0; // column of the failing cell (0: none)
+    QString message;
+};
+
+// One column of a grid and its place in the file.
+struct ColumnSpec
+{
+    int header = 0;                // string index of the header
+    const char *attribute = nullptr; // nullptr for column 0 (the row number)
+    ColumnKind kind = ColumnKind::Text;
+    int width = 0;                 // preferred width in pixels
+    int maxLength = 0;             // 0: no limit
+    QString initial;               // text after a reset
+    QString missing;               // text when the attribute is absent in the file
+    int hint = 0;                  // string index of the header hint (0: none)
+    bool hidden = false;
+    QStringList items;             // List and Combo columns
+};
+
+// One grid of a table and its list element in the file.
+struct ListSpec
+{
+    const char *element = nullptr; // nullptr: the rows sit directly in the root
+    int caption = 0;               // string index of the tab caption (0: no tab)
+    int rows = 0;                  // fixed number of data rows
+    int keyColumn = 1;             // 0: no key column, every row is saved
+    const char *rowElement = nullptr; // only children of this name are rows (nullptr: any element)
+    QList<ColumnSpec> columns;     // [0] = the row-number column
+    QList<RowRule> rules;          // in check order
+};
+
+// A whole table: its file, its grids, its window texts and its check.
+struct TableSchema
+{
+    QString fileName;              // e.g. "SDO_Server_CANopen.xml"
+    const char *root = nullptr;    // root element written
+    QList<ListSpec> lists;
+    int errorRow = 0;              // string index of "Error row "
+    bool checked = true;           // false: OK writes without any check
+    bool readsDataSizes = false;   // true: the address bounds come from ParGen.xml
+
+    // A table whose check is not expressed by rules (rows skipped, checks
+    // across rows) gives its own; it replaces the rule walk.
+    std::function<std::optional<CheckFailure>(const TableFile &, const StringTable &, const DataSizes &)> customCheck;
+
+    // Window
+    int caption = 0;
+    int description = 0;
+    int ok = 0;
+    int cancel = 0;
+    int deleteRow = 0;             // 0: no Delete Row button
+    int insertRow = 0;             // 0: no Insert Row button
+    int deleteQuestion = 0;        // "Are you sure to delete the Row number "
+    int selectAll = 0;             // 0: no Select All / Clear All buttons
+    int clearAll = 0;
+    int clientWidth = 798;
+    int clientHeight = 480;
+
+    // Columns of a grid as the grid model wants them (texts not yet set).
+    QList<GridColumn> gridColumns(int list) const;
+};
+
+// Builders for the rules of the table schemas.
+namespace rules {
+std::function<bool(qint32)> range(qint32 lo, qint32 hi);
+std::function<bool(qint32)> outside(qint32 lo, qint32 hi);
+std::function<bool(qint32)> oneOf(QList<qint32> values);
+// Applies when the number in `column` is one of `values`.
+std::function<bool(const GridModel &, int)> whenOneOf(int column, QList<qint32> values);
+// Applies when the number in `column` is at least `k`.
+std::function<bool(const GridModel &, int)> whenAtLeast(int column, qint32 k);
+// Applies when the text of `column` is exactly `text`.
+std::function<bool(const GridModel &, int)> whenText(int column, QString text);
+// The number in a cell by the whole-number rule, -1 when it is not one.
+qint32 cellNumber(const GridModel &grid, int row, int column);
+} // namespace rules

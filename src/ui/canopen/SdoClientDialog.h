@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ui/tables/TableEditorDialog.h"
+
+// SDO client access editor (step 4): objects the gateway reads from and writes to other nodes, in SDO_Client_CANopen.xml.
+class TFSet_SDO_Client_Access : public TableEditorDialog
+{
+    Q_OBJECT
+public:
+    TFSet_SDO_Client_Access(Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
+    void Set_Lang();
+    QString tablePath() const override;
+};

@@ -1,0 +1,50 @@
+// Step 9 of the main window: the SNMP MIB and the EDS file.
+#include "ui/mainwindow/MainWindow.h"
+
+#include "core/base/Prompter.h"
+#include "core/devfiles/Eds.h"
+#include "core/devfiles/Mib.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+// The save dialog of step 9, opened in the project folder. A name typed
+// without extension gets `suffix`. The overwrite question is the caller's.
+// Returns the chosen path, or an empty text when the user cancelled.
+QString askSavePath(QWidget *parent, const QString &folder, const QString &filter, const QString &suffix)
+{
+    QFileDialog dialog(parent, QString(), folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    QString path = dialog.selectedFiles().constFirst();
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + suffix;
+    return path;
+}
+
+} // namespace
+
+void MainWindow::runMibExport()
+{
+    devfiles::Build_MIB(m_ws.files.snmpTrap, m_ws.strings, m_prompter, [this] {
+        return askSavePath(this, m_ws.projectFolder, QStringLiteral("Management Information Base (*.mib)"),
+                           QStringLiteral("mib"));
+    });
+}
+
+void MainWindow::Build_EDS_File()
+{
+    const QString path = askSavePath(this, m_ws.projectFolder, QStringLiteral("Electronic Data Sheet (*.eds)"),
+                                     QStringLiteral("eds"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!devfiles::writeEdsFile(m_ws.projectFolder, path, &error))
+        m_prompter.error(error);
+}

@@ -1,0 +1,78 @@
+#include "ui/project/OpenConfDialog.h"
+
+#include "core/project/Projects.h"
+#include "core/project/Workspace.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QResizeEvent>
+
+TFOpenConf::TFOpenConf(Workspace &ws, Prompter &prompter, QWidget *parent)
+    : BaseDialog(parent)
+    , m_ws(ws)
+    , m_prompter(prompter)
+{
+    setObjectName(QStringLiteral("FOpenConf"));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    setMinimumSize(300, 240);
+    resize(377, 351);
+    m_label = new QLabel(this);
+    m_label->setObjectName(QStringLiteral("L_List"));
+    m_label->move(16, 70);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("LB_Projects"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ok = addFooterButton(QStringLiteral("Btn_OK"), 0);
+    m_cancel = addFooterButton(QStringLiteral("Btn_Cancel"), 0);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_list, &QListWidget::currentTextChanged, this, [this](const QString &text) {
+        if (m_list->currentRow() >= 0)
+            m_chosen = text;
+    });
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
+    Set_Lang();
+}
+
+void TFOpenConf::Set_Lang()
+{
+    setWindowTitle(m_ws.str(46));
+    setDescription(m_ws.str(47));
+    m_label->setText(m_ws.str(48));
+    m_label->adjustSize();
+    m_ok->setText(m_ws.str(49));
+    m_cancel->setText(m_ws.str(50));
+}
+
+void TFOpenConf::refresh()
+{
+    const QStringList names = projects::list(m_ws.projectsFolder);
+    m_list->blockSignals(true);
+    m_list->clear();
+    m_list->addItems(names);
+    m_list->blockSignals(false);
+    const int index = projects::preselect(names, m_ws.projectName);
+    if (index >= 0) {
+        m_list->setCurrentRow(index);
+        m_chosen = names[index];
+    } else {
+        m_chosen.clear();
+    }
+}
+
+void TFOpenConf::showEvent(QShowEvent *event)
+{
+    BaseDialog::showEvent(event);
+    refresh();
+    m_list->setFocus();
+}
+
+void TFOpenConf::resizeEvent(QResizeEvent *event)
+{
+    BaseDialog::resizeEvent(event);
+    const QSize s = event->size();
+    m_list->setGeometry(16, 94, s.width() - 32, s.height() - 94 - kFooterHeight - 8);
+    m_cancel->move(s.width() - 16 - kButtonWidth, 6);
+    m_ok->move(s.width() - 16 - 2 * kButtonWidth - 8, 6);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/tables/TableFile.h"
+#include "ui/widgets/BaseDialog.h"
+
+#include <QList>
+
+class GridView;
+class Prompter;
+class QPushButton;
+class QTabWidget;
+struct Workspace;
+
+// The one grid editor behind every table step: a table schema gives the
+// grids (one per tab when there are two), the file, the texts and the check.
+// It loads the table file when shown, and on OK checks, writes the file whole
+// and closes; Cancel writes nothing. Subclasses name the file (tablePath)
+// and may add what their table needs (buttons, renumbering, a custom check).
+class TableEditorDialog : public BaseDialog
+{
+    Q_OBJECT
+public:
+    TableEditorDialog(const TableSchema &schema, Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
+
+    // Captions, headers, hints and tab titles from the string table.
+    void applyTexts();
+
+    // What showing the dialog does (called by showEvent): reset the grids,
+    // show the first tab, read the data-area sizes, load the table file.
+    void FormShow();
+
+    // The check on OK: true when the table passes; otherwise shows the
+    // message, makes the failing cell current and returns false.
+    bool Controllo_dati();
+
+    TableFile &table() { return m_table; }
+    const TableFile &table() const { return m_table; }
+    GridView *view(int list) const { return m_views.at(list); }
+    int currentList() const;
+    void setCurrentList(int list);
+    const DataSizes &dataSizes() const { return m_sizes; }
+    QTabWidget *tabs() const { return m_tabs; }
+
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *insertRowButton() const { return m_insRow; }
+    QPushButton *deleteRowButton() const { return m_delRow; }
+    QPushButton *selectAllButton() const { return m_selectAll; }
+    QPushButton *clearAllButton() const { return m_clearAll; }
+
+    // Full path of the table file in the active project.
+    virtual QString tablePath() const = 0;
+
+public slots:
+    void Btn_OKClick();
+    void Btn_InsRowClick();
+    void Btn_DelRowClick();
+    void Select_Clear_All_Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+    // After every load (also after a failed one), before the dialog is seen.
+    virtual void afterLoad() {}
+
+    // Left edge for a further footer button after the standard ones.
+    int nextFooterLeft() const { return m_nextFooterLeft; }
+    void advanceFooterLeft() { m_nextFooterLeft += kButtonWidth + kButtonGap; }
+
+    Workspace &m_ws;
+    Prompter &m_prompter;
+
+private:
+    static constexpr int kMargin = 8;
+    static constexpr int kButtonGap = 8;
+
+    QPushButton *footerButton(const QString &objectName);
+
+    TableFile m_table;
+    QTabWidget *m_tabs = nullptr;
+    QList<GridView *> m_views;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+    QPushButton *m_delRow = nullptr;
+    QPushButton *m_insRow = nullptr;
+    QPushButton *m_selectAll = nullptr;
+    QPushButton *m_clearAll = nullptr;
+    int m_nextFooterLeft = kMargin;
+    DataSizes m_sizes;
+    bool m_fileUnreadable = false; // the table file was there but could not be read
+};

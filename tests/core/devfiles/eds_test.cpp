@@ -1,0 +1,388 @@
+#include "DevFilesTestSupport.h"
+
+#include "core/devfiles/Eds.h"
+#include "core/devfiles/LeftOutRows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace devfilestest;
+using testsupport::readAll;
+using testsupport::writeAll;
+
+namespace {
+
+QStringList linesOf(const QByteArray &text)
+{
+    bool ok = false;
+    const QStringList lines = crlfLines(text, &ok);
+    EXPECT_TRUE(ok) << "every line ends with CR LF";
+    return lines;
+}
+
+const QDateTime kFixedTime(QDate(2025, 7, 25), QTime(15, 5, 42));
+
+class EdsTest : public ::testing::Test
+{
+protected:
+    void writePdos(const QList<PdoRow> &receive, const QList<PdoRow> &transmit)
+    {
+        ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("PDO_CANopen.xml")), pdoXml(receive, transmit)));
+    }
+    void writeSdos(const QList<SdoRow> &read, const QList<SdoRow> &write)
+    {
+        ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("SDO_Server_CANopen.xml")), sdoServerXml(read, write)));
+    }
+    // Writes the EDS under `name` and reads it back.
+    QList<EdsSection> eds(const QString &name = QStringLiteral("out.eds"))
+    {
+        const QString path = dir.filePath(name);
+        QString error;
+        EXPECT_TRUE(devfiles::writeEdsFile(dir.path(), path, &error, kFixedTime)) << error.toStdString();
+        bool ok = false;
+        const QStringList lines = crlfLines(readAll(path), &ok);
+        EXPECT_TRUE(ok) << "every line ends with CR LF";
+        return parseEds(lines);
+    }
+    QTemporaryDir dir;
+};
+
+// The value of `key` in section `header`, or "<no section>".
+QString valueOf(const QList<EdsSection> &s, const QString &header, const char *key)
+{
+    const EdsSection *section = findSection(s, header);
+    return section ? section->value(QLatin1String(key)) : QStringLiteral("<no section>");
+}
+
+TEST_F(EdsTest, NewProjectGivesTheFixedFileExactly)
+{
+    QString golden = QString::fromLatin1(readAll(QStringLiteral(TESSEL_TEST_DATA "/empty-project.eds")));
+    ASSERT_FALSE(golden.isEmpty());
+    const QString path = dir.filePath(QStringLiteral("new.eds"));
+    ASSERT_TRUE(devfiles::writeEdsFile(dir.path(), path, nullptr, kFixedTime));
+    const QByteArray text = readAll(path);
+    EXPECT_EQ(text, golden.replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toLatin1());
+    // After the last section's empty line one more empty line ends the file.
+    EXPECT_TRUE(text.endsWith("PDOMapping=0\r\n\r\n\r\n"));
+
+    const QList<EdsSection> s = parseEds(linesOf(text));
+    EXPECT_EQ(valueOf(s, QStringLiteral("DeviceInfo"), "NrOfRXPDO"), QStringLiteral("0"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("DeviceInfo"), "NrOfTXPDO"), QStringLiteral("0"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("OptionalObjects"), "SupportedObjects"), QStringLiteral("8"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("ManufacturerObjects"), "SupportedObjects"), QStringLiteral("0"));
+}
+
+TEST_F(EdsTest, DateAndTimeForms)
+{
+    const struct
+    {
+        QDate date;
+        QTime time;
+        const char *dateText;
+        const char *timeText;
+    } cases[] = {
+        {QDate(2025, 7, 25), QTime(15, 5), "07-25-2025", "03:05PM"},
+        {QDate(2026, 12, 1), QTime(0, 5), "12-01-2026", "12:05AM"},
+        {QDate(2024, 2, 29), QTime(12, 30), "02-29-2024", "12:30PM"},
+        {QDate(2030, 1, 9), QTime(11, 59), "01-09-2030", "11:59AM"},
+        {QDate(2030, 10, 10), QTime(23, 0), "10-10-2030", "11:00PM"},
+    };
+    for (const auto &c : cases) {
+        const QByteArray text = devfiles::edsText({}, QDateTime(c.date, c.time));
+        const QList<EdsSection> s = parseEds(linesOf(text));
+        for (const char *key : {"CreationDate", "ModificationDate"})
+            EXPECT_EQ(valueOf(s, QStringLiteral("FileInfo"), key), QLatin1String(c.dateText)) << key;
+        for (const char *key : {"CreationTime", "ModificationTime"})
+            EXPECT_EQ(valueOf(s, QStringLiteral("FileInfo"), key), QLatin1String(c.timeText)) << key;
+    }
+}
+
+TEST_F(EdsTest, ReceivePdoWorkedExample)
+{
+    writePdos({{"0x201", "2"}}, {});
+    const QList<EdsSection> s = eds(QStringLiteral("my device.eds"));
+
+    // The file name inside stays fixed whatever the file is called.
+    EXPECT_EQ(valueOf(s, QStringLiteral("FileInfo"), "FileName"), QStringLiteral("CANopen_SNMP_Agent.eds"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("DeviceInfo"), "NrOfRXPDO"), QStringLiteral("1"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("OptionalObjects"), "SupportedObjects"), QStringLiteral("11"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("OptionalObjects"), "9"), QStringLiteral("0x1400"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("OptionalObjects"), "10"), QStringLiteral("0x1600"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("OptionalObjects"), "11"), QStringLiteral("0x7000"));
+
+    EXPECT_EQ(valueOf(s, QStringLiteral("1400"), "ParameterName"),
+              QStringLiteral("Receive PDO Communication Parameter 1"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("1400sub1"), "DefaultValue"), QStringLiteral("0x00000201"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("1400sub2"), "DefaultValue"), QStringLiteral("0xFE"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("1400sub3"), "DataType"), QStringLiteral("0x0006"));
+
+    EXPECT_EQ(valueOf(s, QStringLiteral("1600"), "SubNumber"), QStringLiteral("3"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("1600"), "ParameterName"), QStringLiteral("Receive PDO Mapping Parameter"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("1600sub0"), "DefaultValue"), QStringLiteral("0x02"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("1600sub1"), "DefaultValue"), QStringLiteral("0x70000108"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("1600sub2"), "DefaultValue"), QStringLiteral("0x70000208"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("1600sub2"), "ParameterName"), QStringLiteral("Mapping Entry 2"));
+    EXPECT_EQ(findSection(s, QStringLiteral("1600sub3")), nullptr);
+
+    EXPECT_EQ(valueOf(s, QStringLiteral("7000"), "ParameterName"), QStringLiteral("RPDO1"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("7000"), "ObjectType"), QStringLiteral("0x08"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("7000sub0"), "AccessType"), QStringLiteral("ro"));
+    const EdsSection *b2 = findSection(s, QStringLiteral("7000sub2"));
+    ASSERT_NE(b2, nullptr);
+    const QList<QPair<QString, QString>> b2Keys = {
+        {QStringLiteral("ParameterName"), QStringLiteral("b2")}, {QStringLiteral("ObjectType"), QStringLiteral("0x07")},
+        {QStringLiteral("DataType"), QStringLiteral("0x0005")},  {QStringLiteral("AccessType"), QStringLiteral("rww")},
+        {QStringLiteral("DefaultValue"), QStringLiteral("0x00")}, {QStringLiteral("PDOMapping"), QStringLiteral("1")},
+    };
+    EXPECT_EQ(b2->keys, b2Keys);
+    EXPECT_EQ(valueOf(s, QStringLiteral("7000sub1"), "ParameterName"), QStringLiteral("b1"));
+}
+
+TEST_F(EdsTest, TransmitPdoWithEightBytesAndDimensionsThatAreNotNumbers)
+{
+    // Row 2's Dimension is not a number, row 3's lies outside 1..8: both are
+    // described with 8 bytes. A COB-ID that is not a number reads as 0.
+    writePdos({}, {{"0x181", "8"}, {"0x182", "abc"}, {"xyz", "12"}});
+    const QList<EdsSection> s = eds();
+
+    EXPECT_EQ(valueOf(s, QStringLiteral("DeviceInfo"), "NrOfTXPDO"), QStringLiteral("3"));
+    for (const char *x : {"1A00", "1A01", "1A02", "7050", "7051", "7052"}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(valueOf(s, QLatin1String(x), "SubNumber"), QStringLiteral("9"));
+        EXPECT_EQ(valueOf(s, QLatin1String(x) + QStringLiteral("sub0"), "DefaultValue"), QStringLiteral("0x08"));
+        EXPECT_NE(findSection(s, QLatin1String(x) + QStringLiteral("sub8")), nullptr);
+        EXPECT_EQ(findSection(s, QLatin1String(x) + QStringLiteral("sub9")), nullptr);
+    }
+    EXPECT_EQ(valueOf(s, QStringLiteral("1800sub1"), "DefaultValue"), QStringLiteral("0x00000181"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("1802sub1"), "DefaultValue"), QStringLiteral("0x00000000"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("1801"), "ParameterName"),
+              QStringLiteral("Transmit PDO Communication Parameter 2"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("1A01"), "ParameterName"), QStringLiteral("Transmit PDO Mapping Parameter 2"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("1A01sub8"), "DefaultValue"), QStringLiteral("0x70510808"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("7050"), "ParameterName"), QStringLiteral("TPDO1"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("7050sub0"), "AccessType"), QStringLiteral("rw"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("7050sub8"), "ParameterName"), QStringLiteral("l8"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("7050sub8"), "AccessType"), QStringLiteral("rwr"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("7052sub3"), "ParameterName"), QStringLiteral("n3"));
+}
+
+TEST_F(EdsTest, ManufacturerObjectsFromTheSdoServerTable)
+{
+    writeSdos(
+        {
+            {"0x2000", "1", "2"},  // [2000]: read, sorted before sub 5
+            {"0x3000", "0", "1"},  // [3000] has its own sub 0
+            {"0x3000", "10", "4"}, // written as [3000subA]
+            {"12288", "2", "2"},   // 0x3000 again, decimal
+            {"0x4000", "3", "4"},  // read here and written below: one rw section
+            {"0x4000", "3", "1"},  // twice in the read list: its size is the first row's
+        },
+        {
+            {"0x2000", "5", "1"}, // [2000sub5], rw
+            {"0x4000", "3", "2"},
+            {"0x4000", "7", "3"}, // a size that is neither 1 nor 2 is 4 bytes
+        });
+    const QList<EdsSection> s = eds();
+
+    EXPECT_EQ(valueOf(s, QStringLiteral("ManufacturerObjects"), "SupportedObjects"), QStringLiteral("3"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("ManufacturerObjects"), "1"), QStringLiteral("0x2000"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("ManufacturerObjects"), "2"), QStringLiteral("0x3000"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("ManufacturerObjects"), "3"), QStringLiteral("0x4000"));
+
+    QStringList headers;
+    for (const EdsSection &section : s)
+        if (section.header.startsWith(QLatin1Char('2')) || section.header.startsWith(QLatin1Char('3'))
+            || section.header.startsWith(QLatin1Char('4')))
+            headers << section.header;
+    EXPECT_EQ(headers, QStringList({"2000", "2000sub0", "2000sub1", "2000sub5", "3000", "3000sub0", "3000sub2",
+                                    "3000subA", "4000", "4000sub0", "4000sub3", "4000sub7"}));
+
+    // [2000]: the automatic sub 0 gives the largest sub-index.
+    EXPECT_EQ(valueOf(s, QStringLiteral("2000"), "SubNumber"), QStringLiteral("3"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("2000"), "ParameterName"), QStringLiteral("App Vars"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("2000"), "ObjectType"), QStringLiteral("0x9"));
+    const EdsSection *sub0 = findSection(s, QStringLiteral("2000sub0"));
+    ASSERT_NE(sub0, nullptr);
+    const QList<QPair<QString, QString>> sub0Keys = {
+        {QStringLiteral("ParameterName"), QStringLiteral("Largest Sub-Index supported")},
+        {QStringLiteral("ObjectType"), QStringLiteral("0x7")},
+        {QStringLiteral("DataType"), QStringLiteral("0x0005")},
+        {QStringLiteral("AccessType"), QStringLiteral("ro")},
+        {QStringLiteral("DefaultValue"), QStringLiteral("0x05")},
+        {QStringLiteral("PDOMapping"), QStringLiteral("0")},
+    };
+    EXPECT_EQ(sub0->keys, sub0Keys);
+    const EdsSection *sub1 = findSection(s, QStringLiteral("2000sub1"));
+    ASSERT_NE(sub1, nullptr);
+    const QList<QPair<QString, QString>> sub1Keys = {
+        {QStringLiteral("ParameterName"), QStringLiteral("Application Variable")},
+        {QStringLiteral("ObjectType"), QStringLiteral("0x7")},
+        {QStringLiteral("DataType"), QStringLiteral("0x0006")},
+        {QStringLiteral("LowLimit"), QStringLiteral("0x0000")},
+        {QStringLiteral("HighLimit"), QStringLiteral("0xFFFF")},
+        {QStringLiteral("DefaultValue"), QStringLiteral("0x0000")},
+        {QStringLiteral("AccessType"), QStringLiteral("ro")},
+        {QStringLiteral("PDOMapping"), QStringLiteral("0")},
+    };
+    EXPECT_EQ(sub1->keys, sub1Keys);
+    EXPECT_EQ(valueOf(s, QStringLiteral("2000sub5"), "AccessType"), QStringLiteral("rw"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("2000sub5"), "DataType"), QStringLiteral("0x0005"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("2000sub5"), "HighLimit"), QStringLiteral("0xFF"));
+
+    // [3000] has a sub 0 of its own: no automatic entry, SubNumber = rows.
+    EXPECT_EQ(valueOf(s, QStringLiteral("3000"), "SubNumber"), QStringLiteral("3"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("3000sub0"), "ParameterName"), QStringLiteral("Application Variable"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("3000subA"), "DataType"), QStringLiteral("0x0007"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("3000subA"), "HighLimit"), QStringLiteral("0xFFFFFFFF"));
+
+    // [4000sub3] stands in both lists: once, rw, 4 bytes from its first row.
+    EXPECT_EQ(valueOf(s, QStringLiteral("4000"), "SubNumber"), QStringLiteral("3"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("4000sub0"), "DefaultValue"), QStringLiteral("0x07"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("4000sub3"), "AccessType"), QStringLiteral("rw"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("4000sub3"), "DataType"), QStringLiteral("0x0007"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("4000sub7"), "DataType"), QStringLiteral("0x0007"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("4000sub7"), "AccessType"), QStringLiteral("rw"));
+}
+
+TEST_F(EdsTest, SameSubObjectTwiceInTheReadListStaysReadOnly)
+{
+    writeSdos({{"0x2100", "1", "1"}, {"0x2100", "1", "2"}}, {});
+    const QList<EdsSection> s = eds();
+    EXPECT_EQ(valueOf(s, QStringLiteral("2100"), "SubNumber"), QStringLiteral("2"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("2100sub1"), "AccessType"), QStringLiteral("ro"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("2100sub1"), "DataType"), QStringLiteral("0x0005"));
+}
+
+TEST_F(EdsTest, SdoRowThatStopsTheWriterLeavesTheFileAlone)
+{
+    const struct
+    {
+        SdoRow row;
+        const char *inMessage;
+    } cases[] = {
+        {{"abc", "1", "1"}, "Index is not a number (\"abc\")"},
+        {{"0x2000", "1 ", "1"}, "SubIndex is not a number"},
+        {{"0x2000", "1", nullptr}, "NByte is not a number (missing)"},
+        {{"0x1000", "1", "1"}, "Index 0x1000 must be between"},
+        {{"0x7000", "1", "1"}, "Index 0x7000 must be between"},
+        {{"0x2000", "256", "1"}, "SubIndex 256 must be between"},
+    };
+    const QString out = dir.filePath(QStringLiteral("out.eds"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.inMessage);
+        ASSERT_TRUE(writeAll(out, "previous"));
+        writeSdos({{"0x2000", "1", "1"}}, {{"0x2001", "1", "1"}, c.row});
+        QString error;
+        EXPECT_FALSE(devfiles::writeEdsFile(dir.path(), out, &error, kFixedTime));
+        EXPECT_TRUE(error.contains(QStringLiteral("SDO_Server_CANopen.xml: SDO_Write row 2: "))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.inMessage))) << error.toStdString();
+        EXPECT_EQ(readAll(out), QByteArray("previous"));
+    }
+
+    // A table that is not well-formed stops it too.
+    ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("PDO_CANopen.xml")), "<EtherNetIP_to_SDO_CANopen><Receive_PDO>"));
+    QString error;
+    EXPECT_FALSE(devfiles::writeEdsFile(dir.path(), out, &error, kFixedTime));
+    EXPECT_TRUE(error.contains(QStringLiteral("PDO_CANopen.xml"))) << error.toStdString();
+    EXPECT_EQ(readAll(out), QByteArray("previous"));
+
+    // And a target that cannot be written is reported.
+    QFile::remove(dir.filePath(QStringLiteral("PDO_CANopen.xml")));
+    QFile::remove(dir.filePath(QStringLiteral("SDO_Server_CANopen.xml")));
+    error.clear();
+    EXPECT_FALSE(devfiles::writeEdsFile(dir.path(), dir.filePath(QStringLiteral("no/such/dir.eds")), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("dir.eds"))) << error.toStdString();
+}
+
+// Every object listed is described once, with as many sub-sections as its
+// SubNumber says: what a master's configuration tool relies on.
+TEST_F(EdsTest, FilledProjectIsSelfConsistent)
+{
+    QList<QByteArray> texts;
+    QList<PdoRow> rx, tx;
+    for (int i = 0; i < 32; ++i) { // two more than a direction holds
+        texts << QByteArray::number(0x200 + i) << QByteArray::number(1 + i % 8);
+        rx.append(PdoRow{texts[texts.size() - 2].constData(), texts.last().constData()});
+        tx.append(PdoRow{texts[texts.size() - 2].constData(), texts.last().constData()});
+    }
+    writePdos(rx, tx);
+    writeSdos({{"0x2000", "1", "2"}, {"0x2000", "1", "2"}, {"0x6FFF", "0", "1"}, {"0x701E", "255", "4"}},
+              {{"0x2000", "1", "4"}, {"0x2001", "12", "2"}, {"0x706E", "0", "1"}, {"0x6FFF", "0", "2"}});
+    const QList<EdsSection> s = eds();
+
+    QSet<QString> headers;
+    for (const EdsSection &section : s) {
+        EXPECT_FALSE(headers.contains(section.header)) << "section twice: " << section.header.toStdString();
+        headers.insert(section.header);
+    }
+
+    QSet<QString> listed;
+    for (const char *list : {"MandatoryObjects", "OptionalObjects", "ManufacturerObjects"}) {
+        SCOPED_TRACE(list);
+        const EdsSection *section = findSection(s, QLatin1String(list));
+        ASSERT_NE(section, nullptr);
+        const int count = section->value(QStringLiteral("SupportedObjects")).toInt();
+        EXPECT_EQ(section->keys.size(), count + 1);
+        for (int k = 1; k <= count; ++k) {
+            const QString object = section->value(QString::number(k));
+            ASSERT_TRUE(object.startsWith(QStringLiteral("0x"))) << k;
+            const QString header = object.mid(2);
+            EXPECT_TRUE(headers.contains(header)) << "no section for " << object.toStdString();
+            EXPECT_FALSE(listed.contains(header)) << "listed twice: " << object.toStdString();
+            listed.insert(header);
+        }
+    }
+    EXPECT_EQ(listed.size(), 3 + 8 + 6 * 30 + 5);
+    EXPECT_EQ(valueOf(s, QStringLiteral("DeviceInfo"), "NrOfRXPDO"), QStringLiteral("30"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("DeviceInfo"), "NrOfTXPDO"), QStringLiteral("30"));
+
+    // Every object section is listed; records have exactly SubNumber
+    // sub-sections, numbered from 0; plain entries have none.
+    for (const EdsSection &section : s) {
+        const QString header = section.header;
+        if (header.size() != 4 || !header.at(0).isDigit())
+            continue;
+        SCOPED_TRACE(header.toStdString());
+        EXPECT_TRUE(listed.contains(header));
+        QStringList subs;
+        for (const EdsSection &other : s)
+            if (other.header.startsWith(header + QStringLiteral("sub")))
+                subs << other.header.mid(7);
+        if (section.has(QStringLiteral("SubNumber"))) {
+            EXPECT_EQ(subs.size(), section.value(QStringLiteral("SubNumber")).toInt());
+            EXPECT_TRUE(subs.contains(QStringLiteral("0")));
+        } else {
+            EXPECT_TRUE(subs.isEmpty());
+        }
+    }
+
+    // The variable letters are distinct within each direction.
+    QSet<QString> rxLetters, txLetters;
+    for (int i = 0; i < 30; ++i) {
+        rxLetters.insert(valueOf(s, QString::number(0x7000 + i, 16).toUpper() + QStringLiteral("sub1"),
+                                 "ParameterName"));
+        txLetters.insert(valueOf(s, QString::number(0x7050 + i, 16).toUpper() + QStringLiteral("sub1"),
+                                 "ParameterName"));
+    }
+    EXPECT_EQ(rxLetters.size(), 30);
+    EXPECT_EQ(txLetters.size(), 30);
+    EXPECT_EQ(valueOf(s, QStringLiteral("7009sub1"), "ParameterName"), QStringLiteral("i1"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("701Dsub1"), "ParameterName"), QStringLiteral("av1"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("706Dsub1"), "ParameterName"), QStringLiteral("cv1"));
+
+    // The two rows per direction past the 30th are named for the check.
+    QStringList left;
+    for (const devfiles::LeftOutRow &r : devfiles::leftOutRows(dir.path()))
+        left << devfiles::describe(r);
+    EXPECT_EQ(left, QStringList({
+                        "PDO_CANopen.xml, Receive_PDO row 31: left out of the EDS (at most 30 PDOs per direction)",
+                        "PDO_CANopen.xml, Receive_PDO row 32: left out of the EDS (at most 30 PDOs per direction)",
+                        "PDO_CANopen.xml, Transmit_PDO row 31: left out of the EDS (at most 30 PDOs per direction)",
+                        "PDO_CANopen.xml, Transmit_PDO row 32: left out of the EDS (at most 30 PDOs per direction)",
+                    }));
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+#include "UiTestSupport.h"
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/project/NewConfDialog.h"
+#include "ui/project/OpenConfDialog.h"
+#include "core/base/Prompter.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *kProjectSteps[] = {"Btn_Prm_Gen",   "Btn_SDO_Server_CANopen", "Btn_SDO_Client_CANopen",
+                               "Btn_PDO_CANopen", "Btn_NodeGuard_CANopen", "Btn_ReStart_Devices_CANopen",
+                               "Btn_SNMP_Trap", "Btn_SNMP_MIB",           "Btn_CANopen_EDS",
+                               "Btn_CreateBin"};
+
+QString text(MainWindow &w, const char *label)
+{
+    return w.label(QString::fromLatin1(label))->text();
+}
+
+TEST(MainWindow, FirstRunCreatesFoldersAndSavesDefaultsOnClose)
+{
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    {
+        MainWindow w(prompter, dir.path());
+        for (const char *f : {"MASTER", "PROJECTS", "LANGUAGE"})
+            EXPECT_TRUE(QFileInfo(dir.filePath(QLatin1String(f))).isDir()) << f;
+        EXPECT_FALSE(w.workspace().hasProject());
+        EXPECT_EQ(text(w, "L_Name_Conf"), QStringLiteral("None Configuration Opened "));
+        EXPECT_EQ(text(w, "L_Name_Conf_L2"), QStringLiteral("Use Step1 to open or create new configuration"));
+        EXPECT_EQ(w.size(), QSize(694, 660));
+        EXPECT_EQ(w.button(QStringLiteral("Btn_CreateBin"))->geometry(), QRect(80, 508, 170, 36));
+        EXPECT_EQ(w.button(QStringLiteral("Btn_CANopen_EDS"))->geometry(), QRect(258, 464, 170, 36));
+        EXPECT_FALSE(w.updateTimer().isActive());
+        w.show();
+        w.close();
+    }
+    const QByteArray saved = testsupport::readAll(dir.filePath(QStringLiteral("Tessel.xml")));
+    EXPECT_TRUE(saved.contains("<projectname />"));
+    EXPECT_TRUE(saved.contains("<ipaddress>192.168.2.205</ipaddress>"));
+    EXPECT_TRUE(saved.contains("<language>English</language>"));
+    EXPECT_EQ(saved.count("0</"), 4);
+    EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+TEST(MainWindow, StepsRefuseWithoutProjectAndIconButtonsWork)
+{
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    MainWindow w(prompter, dir.path());
+    for (const char *name : kProjectSteps) {
+        prompter.clear();
+        w.button(QString::fromLatin1(name))->click();
+        ASSERT_EQ(prompter.messages().size(), 1) << name;
+        EXPECT_EQ(prompter.messages()[0].kind, ScriptedPrompter::Kind::Error);
+        EXPECT_EQ(prompter.lastText(), QStringLiteral("Error! Project not Valid"));
+    }
+}
+
+TEST(MainWindow, RestoresLastProjectOnlyWhenItsFolderExists)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("PROJECTS/Line 4")));
+    testsupport::writeAll(dir.filePath(QStringLiteral("Tessel.xml")),
+                          "<Conf_Settings><lastproj><projectname>Line 4</projectname></lastproj>"
+                          "<lastinternet><enable_internet>1</enable_internet><enable_update>0</enable_update>"
+                          "</lastinternet></Conf_Settings>");
+    ScriptedPrompter prompter;
+    {
+        MainWindow w(prompter, dir.path());
+        EXPECT_EQ(w.workspace().projectName, QStringLiteral("Line 4"));
+        EXPECT_EQ(text(w, "L_Name_Conf"), QStringLiteral("Opened Configuration of the Converter : "));
+        EXPECT_EQ(text(w, "L_Name_Conf_L2"), QStringLiteral("Line 4"));
+        EXPECT_FALSE(w.updateTimer().isActive()); // internet on, update check off
+    }
+    QDir(dir.filePath(QStringLiteral("PROJECTS/Line 4"))).removeRecursively();
+    MainWindow w(prompter, dir.path());
+    EXPECT_FALSE(w.workspace().hasProject());
+    EXPECT_EQ(text(w, "L_Name_Conf"), QStringLiteral("None Configuration Opened "));
+    w.close();
+    EXPECT_TRUE(testsupport::readAll(dir.filePath(QStringLiteral("Tessel.xml"))).contains("<projectname />"));
+}
+
+TEST(MainWindow, NewConfigurationChecksNamesAndActivatesProject)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("PROJECTS/Existing")));
+    ScriptedPrompter prompter;
+    MainWindow w(prompter, dir.path());
+    TFNewConf *dlg = w.newConfDialog();
+    QTimer::singleShot(0, dlg, [&] {
+        dlg->okButton()->click(); // empty name
+        QTest::keyClicks(dlg->nameField(), QStringLiteral("existing"));
+        QTest::keyClick(dlg->nameField(), Qt::Key_Return); // Enter works like OK
+        dlg->nameField()->setText(QStringLiteral("New/One"));
+        dlg->okButton()->click();
+        dlg->nameField()->setText(QStringLiteral("Plant 7"));
+        dlg->okButton()->click();
+    });
+    w.button(QStringLiteral("Btn_New"))->click();
+    const QStringList expected{QStringLiteral("Error! Name Project is not valid"),
+                               // case-sensitive file system: "existing" is a new name here
+                               QStringLiteral("Error! Name project is not valid")};
+    ASSERT_GE(prompter.texts().size(), 2);
+    EXPECT_EQ(prompter.texts()[0], expected[0]);
+    EXPECT_EQ(prompter.texts().last(), expected[1]);
+    EXPECT_EQ(w.workspace().projectName, QStringLiteral("Plant 7"));
+    EXPECT_EQ(text(w, "L_Name_Conf_L2"), QStringLiteral("Plant 7"));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("PROJECTS/Plant 7/bin"))).isDir());
+}
+
+TEST(MainWindow, NewConfigurationRefusesExistingFolder)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("PROJECTS/Existing")));
+    ScriptedPrompter prompter;
+    MainWindow w(prompter, dir.path());
+    TFNewConf *dlg = w.newConfDialog();
+    testsupport::runModal(dlg, [&](QDialog *) {
+        QTest::keyClicks(dlg->nameField(), QStringLiteral("Existing"));
+        dlg->okButton()->click();
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(dlg->nameField()->text(), QStringLiteral("Existing"));
+        dlg->cancelButton()->click();
+    });
+    EXPECT_EQ(prompter.texts(),
+              QStringList{QStringLiteral("Error! Name project is not valid because directory already exists")});
+    EXPECT_FALSE(w.workspace().hasProject());
+}
+
+TEST(MainWindow, OpenConfigurationPreselectsAndActivates)
+{
+    QTemporaryDir dir;
+    for (const char *n : {"alpha", "Beta", "gamma"})
+        QDir().mkpath(dir.filePath(QStringLiteral("PROJECTS/") + QLatin1String(n)));
+    testsupport::writeAll(dir.filePath(QStringLiteral("Tessel.xml")),
+                          "<Conf_Settings><lastproj><projectname>beta</projectname></lastproj></Conf_Settings>");
+    ScriptedPrompter prompter;
+    MainWindow w(prompter, dir.path());
+    TFOpenConf *dlg = w.openConfDialog();
+
+    // "beta" does not exist on a case-sensitive system: no project at start,
+    // the first entry is pre-selected.
+    QTimer::singleShot(0, dlg, [&] {
+        EXPECT_EQ(dlg->list()->count(), 3);
+        EXPECT_EQ(dlg->chosenName(), QStringLiteral("alpha"));
+        dlg->list()->setCurrentRow(2);
+        dlg->okButton()->click();
+    });
+    w.button(QStringLiteral("Btn_Open"))->click();
+    EXPECT_EQ(w.workspace().projectName, QStringLiteral("gamma"));
+    EXPECT_EQ(w.workspace().files.pdo, w.workspace().projectsFolder + QStringLiteral("/gamma/PDO_CANopen.xml"));
+
+    // The active project is pre-selected whatever its letter case.
+    w.workspace().setActiveProject(QStringLiteral("BETA"));
+    QTimer::singleShot(0, dlg, [&] {
+        EXPECT_EQ(dlg->list()->currentItem()->text(), QStringLiteral("Beta"));
+        dlg->cancelButton()->click();
+    });
+    w.button(QStringLiteral("Btn_Open"))->click();
+    EXPECT_EQ(w.workspace().projectName, QStringLiteral("BETA"));
+}
+
+TEST(MainWindow, OpenWithNoProjectsLeavesNoneActive)
+{
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    MainWindow w(prompter, dir.path());
+    w.workspace().setActiveProject(QStringLiteral("Ghost"));
+    TFOpenConf *dlg = w.openConfDialog();
+    QTimer::singleShot(0, dlg, [&] { dlg->okButton()->click(); });
+    w.button(QStringLiteral("Btn_Open"))->click();
+    EXPECT_FALSE(w.workspace().hasProject());
+    EXPECT_EQ(text(w, "L_Name_Conf"), QStringLiteral("None Configuration Opened "));
+    w.button(QStringLiteral("Btn_Prm_Gen"))->click();
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("Error! Project not Valid"));
+}
+
+TEST(MainWindow, LanguageChangeKeepsFixedCaptions)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("LANGUAGE")));
+    testsupport::writeAll(dir.filePath(QStringLiteral("LANGUAGE/Test.lng")),
+                          "STR0 = Inizio\nSTR6 = Passo 6\nSTR17 = Nuova\nSTR13 = Opzioni\n");
+    ScriptedPrompter prompter;
+    MainWindow w(prompter, dir.path());
+    QString name = QStringLiteral("Test");
+    w.workspace().strings.loadLanguage(w.workspace().languageFolder, name);
+    w.Change_Language();
+    EXPECT_EQ(text(w, "L_Begin"), QStringLiteral("Inizio"));
+    EXPECT_EQ(text(w, "L_Step6"), QStringLiteral("Passo 6"));
+    EXPECT_EQ(w.button(QStringLiteral("Btn_New"))->text(), QStringLiteral("Nuova"));
+    EXPECT_EQ(w.button(QStringLiteral("Btn_Opz"))->toolTip(), QStringLiteral("Opzioni"));
+    EXPECT_EQ(w.button(QStringLiteral("Btn_NodeGuard_CANopen"))->text(), QStringLiteral("Set Node Guarding"));
+    EXPECT_EQ(w.button(QStringLiteral("Btn_ReStart_Devices_CANopen"))->text(), QStringLiteral("ReStart Devices"));
+    EXPECT_EQ(text(w, "L_Step9"), QStringLiteral("Step 9"));
+    EXPECT_EQ(text(w, "L_Step10"), QStringLiteral("Step 10"));
+}
+
+TEST(MainWindow, UpdateTimerRunsFirstAfterAMinuteThenEveryTwoHours)
+{
+    QTemporaryDir dir;
+    testsupport::writeAll(dir.filePath(QStringLiteral("Tessel.xml")),
+                          "<Conf_Settings><lastinternet><enable_internet>1</enable_internet>"
+                          "<enable_update>1</enable_update></lastinternet></Conf_Settings>");
+    ScriptedPrompter prompter;
+    MainWindow w(prompter, dir.path());
+    EXPECT_TRUE(w.updateTimer().isActive());
+    EXPECT_EQ(w.updateTimer().interval(), 60000);
+
+    bool newer = true;
+    w.setVersionCheck([&] { return newer; });
+    w.onUpdateTimer();
+    EXPECT_EQ(w.updateTimer().interval(), 7200000);
+    EXPECT_TRUE(w.updateTimer().isActive());
+    EXPECT_FALSE(w.label(QStringLiteral("LL_Update"))->isHidden());
+    EXPECT_TRUE(w.label(QStringLiteral("LL_Update"))->text().contains(QStringLiteral("New Version Available")));
+    newer = false;
+    w.onUpdateTimer();
+    EXPECT_TRUE(w.label(QStringLiteral("LL_Update"))->isHidden());
+}
+
+TEST(MainWindow, UnwritableSettingsStillCloseAndSayWhy)
+{
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    MainWindow w(prompter, dir.path());
+    // A folder in the way of Tessel.xml makes the write fail.
+    QDir().mkpath(dir.filePath(QStringLiteral("Tessel.xml")));
+    w.show();
+    EXPECT_TRUE(w.close());
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(prompter.messages()[0].kind, ScriptedPrompter::Kind::Warning);
+    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("Tessel.xml")));
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+#include "core/tables/GridModel.h"
+#include "ui/widgets/GridView.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small grid: text, check box, a hidden text column in the middle, a text
+// column limited to 5 characters.
+std::unique_ptr<GridModel> makeGrid(int rows = 4)
+{
+    GridColumn number;
+    GridColumn a;
+    GridColumn check;
+    check.kind = ColumnKind::CheckBox;
+    GridColumn hidden;
+    hidden.hidden = true;
+    GridColumn limited;
+    limited.maxLength = 5;
+    return std::make_unique<GridModel>(rows, QList<GridColumn>{number, a, check, hidden, limited});
+}
+
+TEST(GridView, HeaderDoubleClickFitsTheWidestTextWhenTheOptionIsOn)
+{
+    auto g = makeGrid();
+    g->setHeader(1, QStringLiteral("A"));
+    g->setText(2, 1, QStringLiteral("a rather long cell text"));
+    GridView view;
+    view.setGrid(g.get());
+    view.setColumnWidth(1, 40);
+    Grid_Header_Auto_Size(view, false, 0, 1);
+    EXPECT_EQ(view.columnWidth(1), 40);
+    Grid_Header_Auto_Size(view, true, 2, 1); // a data row: untouched
+    EXPECT_EQ(view.columnWidth(1), 40);
+    Grid_Header_Auto_Size(view, true, 0, 1);
+    const int fitted = QFontMetrics(view.font()).horizontalAdvance(QStringLiteral("a rather long cell text"));
+    EXPECT_EQ(view.columnWidth(1), fitted);
+
+    // The same through a double click on the header, only with the option on.
+    view.resize(600, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto doubleClickHeader = [&] {
+        QHeaderView *h = view.horizontalHeader();
+        const int x = h->sectionViewportPosition(1) + h->sectionSize(1) / 2;
+        QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, QPoint(x, h->height() / 2));
+    };
+    view.setColumnWidth(1, 40);
+    doubleClickHeader();
+    EXPECT_EQ(view.columnWidth(1), 40);
+    view.setAutoSizeOnDoubleClick(true);
+    doubleClickHeader();
+    EXPECT_EQ(view.columnWidth(1), fitted);
+}
+
+TEST(GridView, ClickAndSpaceToggleCheckBoxesAndEnterMoves)
+{
+    auto g = makeGrid();
+    GridView view;
+    view.resize(400, 200);
+    view.setGrid(g.get());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QRect cell = view.visualRect(g->cellIndex(2, 2));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(g->text(2, 2), QStringLiteral("Y"));
+    view.selectCell(2, 2);
+    QTest::keyClick(&view, Qt::Key_Space);
+    EXPECT_EQ(g->text(2, 2), QStringLiteral("N"));
+
+    view.setEnterJumpsToNextField(true);
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(view.currentDataRow(), 2);
+    EXPECT_EQ(view.currentColumn(), 4) << "the hidden column is skipped";
+
+    // Typing into a text cell and ending with Enter writes the text and moves on.
+    view.selectCell(3, 1);
+    view.edit(g->cellIndex(3, 1));
+    QWidget *editor = view.indexWidget(g->cellIndex(3, 1));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("0x10"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the delegate ends the edit through a queued call
+    EXPECT_EQ(g->text(3, 1), QStringLiteral("0x10"));
+    EXPECT_EQ(view.currentColumn(), 2);
+
+    // Delete empties a text cell and leaves check boxes alone.
+    g->setText(3, 2, QStringLiteral("Y"));
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_EQ(g->text(3, 2), QStringLiteral("Y"));
+    view.selectCell(3, 1);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_EQ(g->text(3, 1), QString());
+}
+
+} // namespace
