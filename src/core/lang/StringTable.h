@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/lang/StringIds.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +30,7 @@ public:
 
     // Entry N; an index outside the table gives an empty text.
     QString text(int index) const;
+    QString text(Str id) const { return text(int(id)); }
     QString operator[](int index) const { return text(index); }
 
     void setText(int index, const QString &value);

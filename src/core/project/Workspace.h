@@ -37,6 +37,7 @@ struct Workspace
 
     // Entry N of the string table.
     QString str(int index) const { return strings.text(index); }
+    QString str(Str id) const { return strings.text(id); }
 
     bool hasProject() const { return !projectFolder.isEmpty(); }
     bool updateTimerWanted() const { return internetEnabled && updateCheckEnabled; }
