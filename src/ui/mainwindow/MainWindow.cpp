@@ -54,6 +54,78 @@ QFont boldFont()
     return f;
 }
 
+// A text from the string table, or a fixed text the program keeps in English.
+struct Caption
+{
+    int string = -1; // -1: use `fixed`
+    const char *fixed = nullptr;
+
+    QString in(const Workspace &ws) const
+    {
+        return string >= 0 ? ws.str(string) : QString::fromLatin1(fixed);
+    }
+};
+
+constexpr Caption text(int string) { return Caption{string, nullptr}; }
+constexpr Caption fixedText(const char *fixed) { return Caption{-1, fixed}; }
+
+// The label in front of each step's row.
+constexpr Caption kStepLabels[kStepCount] = {
+    text(1), text(2), text(3), text(4), text(5), text(6), text(7), text(8),
+    fixedText("Step 9"), fixedText("Step 10"),
+};
+
+} // namespace
+
+// Every button of the window: where it sits, what it says and what it does.
+// Layout, texts and dispatch all come from this one table.
+struct MainWindow::Action
+{
+    enum class Kind { Step, Icon };
+    Kind kind;
+    int step;   // Step: row 1..kStepCount
+    int column; // Step: 0 or 1; Icon: left edge
+    const char *objectName;
+    const char *icon;
+    Caption caption; // Step: button text; Icon: hint
+    bool needsProject;
+    void (*run)(MainWindow &);
+};
+
+namespace {
+
+using Kind = MainWindow::Action::Kind;
+
+const MainWindow::Action kActions[] = {
+    {Kind::Icon, 0, 516, "Btn_Info", ":/icons/info.svg", text(12), false,
+     [](MainWindow &w) { w.runDialog(w.aboutDialog()); }},
+    {Kind::Icon, 0, 574, "Btn_Opz", ":/icons/options.svg", text(13), false,
+     [](MainWindow &w) { w.runOptions(); }},
+    {Kind::Icon, 0, 632, "Btn_Close", ":/icons/close.svg", text(14), false, [](MainWindow &w) { w.close(); }},
+    {Kind::Step, 1, 0, "Btn_New", ":/icons/new.svg", text(17), false,
+     [](MainWindow &w) { w.Create_New_Project(); }},
+    {Kind::Step, 1, 1, "Btn_Open", ":/icons/open.svg", text(18), false, [](MainWindow &w) { w.Open_Project(); }},
+    {Kind::Step, 2, 0, "Btn_Prm_Gen", ":/icons/params.svg", text(19), true,
+     [](MainWindow &w) { w.runDialog(w.parGenDialog()); }},
+    {Kind::Step, 3, 0, "Btn_SDO_Server_CANopen", ":/icons/sdoserver.svg", text(33), true,
+     [](MainWindow &w) { w.runDialog(w.sdoServerDialog()); }},
+    {Kind::Step, 4, 0, "Btn_SDO_Client_CANopen", ":/icons/sdoclient.svg", text(34), true,
+     [](MainWindow &w) { w.runDialog(w.sdoClientDialog()); }},
+    {Kind::Step, 5, 0, "Btn_PDO_CANopen", ":/icons/pdo.svg", text(35), true,
+     [](MainWindow &w) { w.runDialog(w.pdoDialog()); }},
+    {Kind::Step, 6, 0, "Btn_NodeGuard_CANopen", ":/icons/nodeguard.svg", fixedText("Set Node Guarding"), true,
+     [](MainWindow &w) { w.runDialog(w.nodeGuardDialog()); }},
+    {Kind::Step, 7, 0, "Btn_ReStart_Devices_CANopen", ":/icons/restart.svg", fixedText("ReStart Devices"), true,
+     [](MainWindow &w) { w.runDialog(w.restartDialog()); }},
+    {Kind::Step, 8, 0, "Btn_SNMP_Trap", ":/icons/snmp.svg", text(961), true,
+     [](MainWindow &w) { w.runDialog(w.snmpDialog()); }},
+    {Kind::Step, 9, 0, "Btn_SNMP_MIB", ":/icons/mib.svg", text(962), true, [](MainWindow &w) { w.runMibExport(); }},
+    {Kind::Step, 9, 1, "Btn_CANopen_EDS", ":/icons/eds.svg", text(899), true,
+     [](MainWindow &w) { w.Build_EDS_File(); }},
+    {Kind::Step, 10, 0, "Btn_CreateBin", ":/icons/update.svg", text(20), true,
+     [](MainWindow &w) { w.Update_Device(); }},
+};
+
 // The update link: string 16 pointing at the download page.
 QString updateLinkText(const Workspace &ws)
 {
@@ -170,10 +242,6 @@ void MainWindow::layOut()
     m_updateLink->setOpenExternalLinks(true);
     m_updateLink->hide();
 
-    addIconButton(QStringLiteral("Btn_Info"), 516, QStringLiteral(":/icons/info.svg"));
-    addIconButton(QStringLiteral("Btn_Opz"), 574, QStringLiteral(":/icons/options.svg"));
-    addIconButton(QStringLiteral("Btn_Close"), 632, QStringLiteral(":/icons/close.svg"));
-
     for (int step = 1; step <= kStepCount; ++step) {
         auto *l = new QLabel(this);
         l->setObjectName(QStringLiteral("L_Step%1").arg(step));
@@ -182,25 +250,8 @@ void MainWindow::layOut()
         l->move(16, 128 + 44 * (step - 1));
         m_stepLabels << l;
     }
-    m_stepLabels[8]->setText(QStringLiteral("Step 9"));
-    m_stepLabels[9]->setText(QStringLiteral("Step 10"));
-    m_stepLabels[8]->adjustSize();
-    m_stepLabels[9]->adjustSize();
-
-    addStepButton(1, 0, QStringLiteral("Btn_New"), QStringLiteral(":/icons/new.svg"));
-    addStepButton(1, 1, QStringLiteral("Btn_Open"), QStringLiteral(":/icons/open.svg"));
-    addStepButton(2, 0, QStringLiteral("Btn_Prm_Gen"), QStringLiteral(":/icons/params.svg"));
-    addStepButton(3, 0, QStringLiteral("Btn_SDO_Server_CANopen"), QStringLiteral(":/icons/sdoserver.svg"));
-    addStepButton(4, 0, QStringLiteral("Btn_SDO_Client_CANopen"), QStringLiteral(":/icons/sdoclient.svg"));
-    addStepButton(5, 0, QStringLiteral("Btn_PDO_CANopen"), QStringLiteral(":/icons/pdo.svg"));
-    addStepButton(6, 0, QStringLiteral("Btn_NodeGuard_CANopen"), QStringLiteral(":/icons/nodeguard.svg"))
-        ->setText(QStringLiteral("Set Node Guarding"));
-    addStepButton(7, 0, QStringLiteral("Btn_ReStart_Devices_CANopen"), QStringLiteral(":/icons/restart.svg"))
-        ->setText(QStringLiteral("ReStart Devices"));
-    addStepButton(8, 0, QStringLiteral("Btn_SNMP_Trap"), QStringLiteral(":/icons/snmp.svg"));
-    addStepButton(9, 0, QStringLiteral("Btn_SNMP_MIB"), QStringLiteral(":/icons/mib.svg"));
-    addStepButton(9, 1, QStringLiteral("Btn_CANopen_EDS"), QStringLiteral(":/icons/eds.svg"));
-    addStepButton(10, 0, QStringLiteral("Btn_CreateBin"), QStringLiteral(":/icons/update.svg"));
+    for (const Action &action : kActions)
+        addButton(action);
 
     auto *line = new QFrame(this);
     line->setObjectName(QStringLiteral("Bevel_Bottom"));
@@ -219,29 +270,27 @@ void MainWindow::layOut()
     m_webLink = web;
 }
 
-QPushButton *MainWindow::addStepButton(int step, int column, const QString &objectName, const QString &icon)
+void MainWindow::addButton(const Action &action)
 {
-    auto *b = new QPushButton(this);
-    b->setObjectName(objectName);
-    b->setGeometry(column == 0 ? 80 : 258, stepButtonTop(step), 170, 36);
-    b->setIcon(QIcon(icon));
-    b->setIconSize(QSize(24, 24));
-    b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding-left: 8px; }"));
-    connect(b, &QPushButton::clicked, this, [this, b] { dispatch(b); });
-    return b;
-}
-
-QToolButton *MainWindow::addIconButton(const QString &objectName, int left, const QString &icon)
-{
-    auto *b = new QToolButton(this);
-    b->setObjectName(objectName);
-    b->setGeometry(left, 8, 50, 50);
-    b->setIcon(QIcon(icon));
-    b->setIconSize(QSize(40, 40));
-    b->setAutoRaise(true);
-    b->setCursor(Qt::PointingHandCursor);
-    connect(b, &QToolButton::clicked, this, [this, b] { dispatch(b); });
-    return b;
+    QAbstractButton *b = nullptr;
+    if (action.kind == Action::Kind::Step) {
+        auto *push = new QPushButton(this);
+        push->setGeometry(action.column == 0 ? 80 : 258, stepButtonTop(action.step), 170, 36);
+        push->setIconSize(QSize(24, 24));
+        push->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding-left: 8px; }"));
+        b = push;
+    } else {
+        auto *tool = new QToolButton(this);
+        tool->setGeometry(action.column, 8, 50, 50);
+        tool->setIconSize(QSize(40, 40));
+        tool->setAutoRaise(true);
+        tool->setCursor(Qt::PointingHandCursor);
+        b = tool;
+    }
+    b->setObjectName(QString::fromLatin1(action.objectName));
+    b->setIcon(QIcon(QString::fromLatin1(action.icon)));
+    m_actions.insert(b, &action);
+    connect(b, &QAbstractButton::clicked, this, [this, b] { dispatch(b); });
 }
 
 void MainWindow::createDialogs()
@@ -278,23 +327,17 @@ void MainWindow::Set_Lang()
         m_updateLink->setText(updateLinkText(ws));
     m_begin->setText(ws.str(0));
     m_begin->adjustSize();
-    for (int step = 1; step <= 8; ++step) {
-        m_stepLabels[step - 1]->setText(ws.str(step));
+    for (int step = 1; step <= kStepCount; ++step) {
+        m_stepLabels[step - 1]->setText(kStepLabels[step - 1].in(ws));
         m_stepLabels[step - 1]->adjustSize();
     }
-    button(QStringLiteral("Btn_Info"))->setToolTip(ws.str(12));
-    button(QStringLiteral("Btn_Opz"))->setToolTip(ws.str(13));
-    button(QStringLiteral("Btn_Close"))->setToolTip(ws.str(14));
-    button(QStringLiteral("Btn_New"))->setText(ws.str(17));
-    button(QStringLiteral("Btn_Open"))->setText(ws.str(18));
-    button(QStringLiteral("Btn_Prm_Gen"))->setText(ws.str(19));
-    button(QStringLiteral("Btn_SDO_Server_CANopen"))->setText(ws.str(33));
-    button(QStringLiteral("Btn_SDO_Client_CANopen"))->setText(ws.str(34));
-    button(QStringLiteral("Btn_PDO_CANopen"))->setText(ws.str(35));
-    button(QStringLiteral("Btn_SNMP_Trap"))->setText(ws.str(961));
-    button(QStringLiteral("Btn_SNMP_MIB"))->setText(ws.str(962));
-    button(QStringLiteral("Btn_CANopen_EDS"))->setText(ws.str(899));
-    button(QStringLiteral("Btn_CreateBin"))->setText(ws.str(20));
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        const QString caption = it.value()->caption.in(ws);
+        if (it.value()->kind == Action::Kind::Step)
+            it.key()->setText(caption);
+        else
+            it.key()->setToolTip(caption);
+    }
     showProjectLines();
 }
 
@@ -360,48 +403,26 @@ void MainWindow::runDialog(QDialog *dialog)
     dialog->exec();
 }
 
+void MainWindow::runOptions()
+{
+    if (m_options->exec() == QDialog::Accepted) {
+        saveSettingsOrWarn();
+        applyUpdateTimer();
+    }
+}
+
 void MainWindow::dispatch(QAbstractButton *b)
 {
+    const Action *action = m_actions.value(b);
+    if (!action)
+        return;
     // Qt does not carry exceptions through its event loop: every error that
     // an operation lets escape is reported here, with its text.
     try {
-        const QString name = b ? b->objectName() : QString();
-        if (name == QLatin1String("Btn_New")) {
-            Create_New_Project();
-        } else if (name == QLatin1String("Btn_Open")) {
-            Open_Project();
-        } else if (name == QLatin1String("Btn_Close")) {
-            close();
-        } else if (name == QLatin1String("Btn_Info")) {
-            runDialog(m_about);
-        } else if (name == QLatin1String("Btn_Opz")) {
-            if (m_options->exec() == QDialog::Accepted) {
-                saveSettingsOrWarn();
-                applyUpdateTimer();
-            }
-        } else if (!m_ws.hasProject()) {
+        if (action->needsProject && !m_ws.hasProject())
             m_prompter.error(QStringLiteral("Error! Project not Valid"));
-        } else if (name == QLatin1String("Btn_Prm_Gen")) {
-            runDialog(m_parGen);
-        } else if (name == QLatin1String("Btn_SDO_Server_CANopen")) {
-            runDialog(m_sdoServer);
-        } else if (name == QLatin1String("Btn_SDO_Client_CANopen")) {
-            runDialog(m_sdoClient);
-        } else if (name == QLatin1String("Btn_PDO_CANopen")) {
-            runDialog(m_pdo);
-        } else if (name == QLatin1String("Btn_NodeGuard_CANopen")) {
-            runDialog(m_nodeGuard);
-        } else if (name == QLatin1String("Btn_ReStart_Devices_CANopen")) {
-            runDialog(m_restart);
-        } else if (name == QLatin1String("Btn_SNMP_Trap")) {
-            runDialog(m_snmp);
-        } else if (name == QLatin1String("Btn_SNMP_MIB")) {
-            runMibExport();
-        } else if (name == QLatin1String("Btn_CANopen_EDS")) {
-            Build_EDS_File();
-        } else if (name == QLatin1String("Btn_CreateBin")) {
-            Update_Device();
-        }
+        else
+            action->run(*this);
     } catch (const std::exception &e) {
         m_prompter.error(QString::fromStdString(e.what()));
     }

@@ -2,6 +2,7 @@
 
 #include "core/project/Workspace.h"
 
+#include <QHash>
 #include <QWidget>
 #include <QTimer>
 #include <functional>
@@ -43,8 +44,16 @@ public:
     Workspace &workspace() { return m_ws; }
     Prompter &prompter() { return m_prompter; }
 
+    // One button of the window (see the action table in MainWindow.cpp).
+    struct Action;
+
     // The button dispatcher: every button of the window ends here.
     void dispatch(QAbstractButton *button);
+
+    // Shows `dialog` modally.
+    void runDialog(QDialog *dialog);
+    // Software Options; on OK the settings are saved and the timer follows them.
+    void runOptions();
 
     void Set_Lang();
     void Change_Language();
@@ -99,9 +108,7 @@ protected:
 private:
     void layOut();
     void createDialogs();
-    QPushButton *addStepButton(int step, int column, const QString &objectName, const QString &icon);
-    QToolButton *addIconButton(const QString &objectName, int left, const QString &icon);
-    void runDialog(QDialog *dialog);
+    void addButton(const Action &action);
 
     Workspace m_ws;
     Prompter &m_prompter;
@@ -114,6 +121,7 @@ private:
     QLabel *m_updateLink = nullptr;
     QLabel *m_webLink = nullptr;
     QList<QLabel *> m_stepLabels;
+    QHash<QAbstractButton *, const Action *> m_actions;
 
     TFNewConf *m_newConf = nullptr;
     TFOpenConf *m_openConf = nullptr;
