@@ -3,6 +3,7 @@
 #include "core/base/WholeNumber.h"
 #include "core/base/Xml.h"
 #include "core/compiler/ByteWriter.h"
+#include "core/params/CommParams.h"
 
 #include <QFileInfo>
 
@@ -17,6 +18,15 @@ quint32 canBitRateForIndex(qint32 index)
 }
 
 namespace {
+
+using F = params::Field;
+
+// Element name of a field of ParGen.xml (the communication parameters own them).
+const char *element(F field)
+{
+    return params::elementName(field);
+}
+
 
 // Element `name` of the root read as a whole number, or `fallback`.
 qint32 number(pugi::xml_node root, const char *name, qint32 fallback)
@@ -61,44 +71,44 @@ void readParGen(ParGenRecord &record, const QString &path)
     xml::load(doc, path);
     const pugi::xml_node root = xml::root(doc);
 
-    static const char *const kIp[4] = {"PROFINET_IP1", "PROFINET_IP2", "PROFINET_IP3", "PROFINET_IP4"};
-    static const char *const kSm[4] = {"PROFINET_SM1", "PROFINET_SM2", "PROFINET_SM3", "PROFINET_SM4"};
-    static const char *const kGat[4] = {"PROFINET_GAT1", "PROFINET_GAT2", "PROFINET_GAT3", "PROFINET_GAT4"};
+    const char *const kIp[4] = {element(F::Ip1), element(F::Ip2), element(F::Ip3), element(F::Ip4)};
+    const char *const kSm[4] = {element(F::Mask1), element(F::Mask2), element(F::Mask3), element(F::Mask4)};
+    const char *const kGat[4] = {element(F::Gateway1), element(F::Gateway2), element(F::Gateway3), element(F::Gateway4)};
     static const quint8 kIpDefault[4] = {192, 168, 0, 5};
     static const quint8 kSmDefault[4] = {255, 255, 255, 0};
     static const quint8 kGatDefault[4] = {192, 168, 0, 1};
     readOctets(root, kIp, kIpDefault, record.ipAddress);
     readOctets(root, kSm, kSmDefault, record.subnetMask);
     readOctets(root, kGat, kGatDefault, record.defaultGateway);
-    if (!flagOn(root, "PROFINET_EN_GAT"))
+    if (!flagOn(root, element(F::GatewayEnabled)))
         record.defaultGateway.fill(255);
 
-    record.port = quint16(number(root, "PROFINET_PORT", 10002));
+    record.port = quint16(number(root, element(F::ServicePort), 10002));
     if (record.port == 34962 || record.port == 34963 || record.port == 34964 || record.port == 10000)
         record.port = 10002;
 
-    const std::optional<QString> name = xml::childText(root, "PROFINET_NAME_STA");
+    const std::optional<QString> name = xml::childText(root, element(F::StationName));
     setTextField(record.stationName, name ? QStringView(*name) : QStringView(u"devicename1"));
 
-    record.inputSize = quint32(number(root, "PROFINET_NB_IN", 1440));
-    record.outputSize = quint32(number(root, "PROFINET_NB_OUT", 1440));
-    record.nodeId = quint32(number(root, "CANopen_IDDev", 1));
-    record.canBitRate = canBitRateForIndex(number(root, "CANopen_BAUDRATE", 5));
+    record.inputSize = quint32(number(root, element(F::InputSize), 1440));
+    record.outputSize = quint32(number(root, element(F::OutputSize), 1440));
+    record.nodeId = quint32(number(root, element(F::DeviceId), 1));
+    record.canBitRate = canBitRateForIndex(number(root, element(F::BaudRate), 5));
 
     record.canopenFlags = 0;
-    if (flagOn(root, "CANopen_Set_Operational"))
+    if (flagOn(root, element(F::SetOperational)))
         record.canopenFlags |= kFlagSetOperational;
-    if (flagOn(root, "CANopen_Network_Start"))
+    if (flagOn(root, element(F::NetworkStart)))
         record.canopenFlags |= kFlagNetworkStart;
-    record.canopenDelay = times1000(number(root, "CANopen_Delay", 0));
-    record.sdoTimeout = quint32(number(root, "CANopen_SDO_TimeOut", 10000));
-    if (flagOn(root, "CANopen_Sync_Enable"))
+    record.canopenDelay = times1000(number(root, element(F::StartDelay), 0));
+    record.sdoTimeout = quint32(number(root, element(F::SdoTimeout), 10000));
+    if (flagOn(root, element(F::SyncEnabled)))
         record.canopenFlags |= kFlagSyncEnable;
-    record.syncTime = times1000(number(root, "CANopen_Sync_Time", 1000));
-    if (flagOn(root, "CANopen_Triggered_SDO_Enable"))
+    record.syncTime = times1000(number(root, element(F::SyncTime), 1000));
+    if (flagOn(root, element(F::TriggeredSdo)))
         record.canopenFlags |= kFlagTriggeredSdo;
-    record.triggeredSdoInput = quint32(number(root, "CANopen_Triggered_SDO_Address_Input", 0));
-    record.triggeredSdoOutput = quint32(number(root, "CANopen_Triggered_SDO_Address_Output", 0));
+    record.triggeredSdoInput = quint32(number(root, element(F::TriggeredSdoInput), 0));
+    record.triggeredSdoOutput = quint32(number(root, element(F::TriggeredSdoOutput), 0));
 }
 
 std::array<quint8, layout::kRecordSize> recordImage(const ParGenRecord &r)
