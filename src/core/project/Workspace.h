@@ -35,9 +35,10 @@ struct Workspace
     ProjectFiles files;
     QStringList rowClipboard;
 
-    // Entry N of the string table.
-    QString str(int index) const { return strings.text(index); }
+    // A named entry of the string table.
     QString str(Str id) const { return strings.text(id); }
+    // Entry N, for entries taken from tables or runs (a base plus an offset).
+    QString strAt(int index) const { return strings.text(index); }
 
     bool hasProject() const { return !projectFolder.isEmpty(); }
     bool updateTimerWanted() const { return internetEnabled && updateCheckEnabled; }

@@ -78,7 +78,7 @@ std::optional<CheckFailure> checkGrid(const Rows &rows, const CheckPlan &p, cons
         if (!isOn(r[p.enable]))
             continue;
         auto fail = [&](int column, int message) {
-            return CheckFailure{strings.text(1060) + QString::number(rowNumber) + strings.text(message),
+            return CheckFailure{strings.text(Str::ErrorRow) + QString::number(rowNumber) + strings.text(message),
                                 p.grid, rowNumber, column};
         };
 
@@ -369,7 +369,7 @@ std::optional<CheckFailure> Controllo_dati(const Table &table, const StringTable
     QHash<QString, int> seen;
     for (const Description &d : descriptions) {
         if (seen.contains(d.text))
-            return CheckFailure{strings.text(1080), d.grid, d.row, d.column};
+            return CheckFailure{strings.text(Str::DescriptionsMustDiffer), d.grid, d.row, d.column};
         seen.insert(d.text, 1);
     }
     return std::nullopt;

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -57,21 +58,21 @@ QFont boldFont()
 // A text from the string table, or a fixed text the program keeps in English.
 struct Caption
 {
-    int string = -1; // -1: use `fixed`
+    std::optional<Str> string; // none: use `fixed`
     const char *fixed = nullptr;
 
     QString in(const Workspace &ws) const
     {
-        return string >= 0 ? ws.str(string) : QString::fromLatin1(fixed);
+        return string ? ws.str(*string) : QString::fromLatin1(fixed);
     }
 };
 
-constexpr Caption text(int string) { return Caption{string, nullptr}; }
-constexpr Caption fixedText(const char *fixed) { return Caption{-1, fixed}; }
+constexpr Caption text(Str string) { return Caption{string, nullptr}; }
+constexpr Caption fixedText(const char *fixed) { return Caption{std::nullopt, fixed}; }
 
 // The label in front of each step's row.
 constexpr Caption kStepLabels[kStepCount] = {
-    text(1), text(2), text(3), text(4), text(5), text(6), text(7), text(8),
+    text(Str::Step1Label), text(Str::Step2Label), text(Str::Step3Label), text(Str::Step4Label), text(Str::Step5Label), text(Str::Step6Label), text(Str::Step7Label), text(Str::Step8Label),
     fixedText("Step 9"), fixedText("Step 10"),
 };
 
@@ -97,32 +98,32 @@ namespace {
 using Kind = MainWindow::Action::Kind;
 
 const MainWindow::Action kActions[] = {
-    {Kind::Icon, 0, 516, "Btn_Info", ":/icons/info.svg", text(12), false,
+    {Kind::Icon, 0, 516, "Btn_Info", ":/icons/info.svg", text(Str::InfoHint), false,
      [](MainWindow &w) { w.runDialog(w.aboutDialog()); }},
-    {Kind::Icon, 0, 574, "Btn_Opz", ":/icons/options.svg", text(13), false,
+    {Kind::Icon, 0, 574, "Btn_Opz", ":/icons/options.svg", text(Str::OptionsHint), false,
      [](MainWindow &w) { w.runOptions(); }},
-    {Kind::Icon, 0, 632, "Btn_Close", ":/icons/close.svg", text(14), false, [](MainWindow &w) { w.close(); }},
-    {Kind::Step, 1, 0, "Btn_New", ":/icons/new.svg", text(17), false,
+    {Kind::Icon, 0, 632, "Btn_Close", ":/icons/close.svg", text(Str::CloseHint), false, [](MainWindow &w) { w.close(); }},
+    {Kind::Step, 1, 0, "Btn_New", ":/icons/new.svg", text(Str::NewConfButton), false,
      [](MainWindow &w) { w.Create_New_Project(); }},
-    {Kind::Step, 1, 1, "Btn_Open", ":/icons/open.svg", text(18), false, [](MainWindow &w) { w.Open_Project(); }},
-    {Kind::Step, 2, 0, "Btn_Prm_Gen", ":/icons/params.svg", text(19), true,
+    {Kind::Step, 1, 1, "Btn_Open", ":/icons/open.svg", text(Str::OpenConfButton), false, [](MainWindow &w) { w.Open_Project(); }},
+    {Kind::Step, 2, 0, "Btn_Prm_Gen", ":/icons/params.svg", text(Str::SetCommunicationButton), true,
      [](MainWindow &w) { w.runDialog(w.parGenDialog()); }},
-    {Kind::Step, 3, 0, "Btn_SDO_Server_CANopen", ":/icons/sdoserver.svg", text(33), true,
+    {Kind::Step, 3, 0, "Btn_SDO_Server_CANopen", ":/icons/sdoserver.svg", text(Str::SdoServerButton), true,
      [](MainWindow &w) { w.runDialog(w.sdoServerDialog()); }},
-    {Kind::Step, 4, 0, "Btn_SDO_Client_CANopen", ":/icons/sdoclient.svg", text(34), true,
+    {Kind::Step, 4, 0, "Btn_SDO_Client_CANopen", ":/icons/sdoclient.svg", text(Str::SdoClientButton), true,
      [](MainWindow &w) { w.runDialog(w.sdoClientDialog()); }},
-    {Kind::Step, 5, 0, "Btn_PDO_CANopen", ":/icons/pdo.svg", text(35), true,
+    {Kind::Step, 5, 0, "Btn_PDO_CANopen", ":/icons/pdo.svg", text(Str::PdoButton), true,
      [](MainWindow &w) { w.runDialog(w.pdoDialog()); }},
     {Kind::Step, 6, 0, "Btn_NodeGuard_CANopen", ":/icons/nodeguard.svg", fixedText("Set Node Guarding"), true,
      [](MainWindow &w) { w.runDialog(w.nodeGuardDialog()); }},
     {Kind::Step, 7, 0, "Btn_ReStart_Devices_CANopen", ":/icons/restart.svg", fixedText("ReStart Devices"), true,
      [](MainWindow &w) { w.runDialog(w.restartDialog()); }},
-    {Kind::Step, 8, 0, "Btn_SNMP_Trap", ":/icons/snmp.svg", text(961), true,
+    {Kind::Step, 8, 0, "Btn_SNMP_Trap", ":/icons/snmp.svg", text(Str::SnmpButton), true,
      [](MainWindow &w) { w.runDialog(w.snmpDialog()); }},
-    {Kind::Step, 9, 0, "Btn_SNMP_MIB", ":/icons/mib.svg", text(962), true, [](MainWindow &w) { w.runMibExport(); }},
-    {Kind::Step, 9, 1, "Btn_CANopen_EDS", ":/icons/eds.svg", text(899), true,
+    {Kind::Step, 9, 0, "Btn_SNMP_MIB", ":/icons/mib.svg", text(Str::MibButton), true, [](MainWindow &w) { w.runMibExport(); }},
+    {Kind::Step, 9, 1, "Btn_CANopen_EDS", ":/icons/eds.svg", text(Str::EdsButton), true,
      [](MainWindow &w) { w.Build_EDS_File(); }},
-    {Kind::Step, 10, 0, "Btn_CreateBin", ":/icons/update.svg", text(20), true,
+    {Kind::Step, 10, 0, "Btn_CreateBin", ":/icons/update.svg", text(Str::UpdateDeviceButton), true,
      [](MainWindow &w) { w.Update_Device(); }},
 };
 
@@ -130,7 +131,7 @@ const MainWindow::Action kActions[] = {
 QString updateLinkText(const Workspace &ws)
 {
     return QStringLiteral("<a href=\"%1\">%2</a>")
-        .arg(weblinks::downloadPage().toString().toHtmlEscaped(), ws.str(16).toHtmlEscaped());
+        .arg(weblinks::downloadPage().toString().toHtmlEscaped(), ws.str(Str::NewVersionLink).toHtmlEscaped());
 }
 
 } // namespace
@@ -325,7 +326,7 @@ void MainWindow::Set_Lang()
     const Workspace &ws = m_ws;
     if (!m_updateLink->isHidden())
         m_updateLink->setText(updateLinkText(ws));
-    m_begin->setText(ws.str(0));
+    m_begin->setText(ws.str(Str::Begin));
     m_begin->adjustSize();
     for (int step = 1; step <= kStepCount; ++step) {
         m_stepLabels[step - 1]->setText(kStepLabels[step - 1].in(ws));
@@ -344,11 +345,11 @@ void MainWindow::Set_Lang()
 void MainWindow::showProjectLines()
 {
     if (!m_ws.projectName.isEmpty()) {
-        m_nameConf->setText(m_ws.str(11));
+        m_nameConf->setText(m_ws.str(Str::ProjectOpened));
         m_nameConf2->setText(m_ws.projectName);
     } else {
-        m_nameConf->setText(m_ws.str(9));
-        m_nameConf2->setText(m_ws.str(10));
+        m_nameConf->setText(m_ws.str(Str::NoProjectOpened));
+        m_nameConf2->setText(m_ws.str(Str::NoProjectHint));
     }
     m_nameConf->adjustSize();
     m_nameConf2->adjustSize();

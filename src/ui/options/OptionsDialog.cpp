@@ -188,19 +188,19 @@ void TFOptions::layOutConnectionTab(QWidget *page)
 
 void TFOptions::Set_Lang()
 {
-    setWindowTitle(m_ws.str(51));
-    setDescription(m_ws.str(52));
-    m_tabs->setTabText(0, m_ws.str(53));
-    m_tabs->setTabText(1, m_ws.str(54));
-    m_prev->setText(m_ws.str(58));
-    m_next->setText(m_ws.str(59));
-    m_internet->setText(m_ws.str(60));
+    setWindowTitle(m_ws.str(Str::OptionsTitle));
+    setDescription(m_ws.str(Str::OptionsHeader));
+    m_tabs->setTabText(0, m_ws.str(Str::OptionsLanguageTab));
+    m_tabs->setTabText(1, m_ws.str(Str::OptionsConnectionTab));
+    m_prev->setText(m_ws.str(Str::OptionsPrevious));
+    m_next->setText(m_ws.str(Str::OptionsNext));
+    m_internet->setText(m_ws.str(Str::OptionsEnableInternet));
     m_internet->adjustSize();
-    m_update->setText(m_ws.str(61));
+    m_update->setText(m_ws.str(Str::OptionsCheckAtStart));
     m_update->adjustSize();
-    m_check->setText(m_ws.str(62));
-    m_ok->setText(m_ws.str(63));
-    m_cancel->setText(m_ws.str(64));
+    m_check->setText(m_ws.str(Str::OptionsCheckNow));
+    m_ok->setText(m_ws.str(Str::OptionsOk));
+    m_cancel->setText(m_ws.str(Str::OptionsCancel));
     showSelectedLanguage();
     showPageLine();
     showResultLink();
@@ -281,13 +281,13 @@ void TFOptions::Update_Lang_Page(int page)
 
 void TFOptions::showSelectedLanguage()
 {
-    m_selected->setText(m_ws.str(55) + m_languageInUse);
+    m_selected->setText(m_ws.str(Str::OptionsSelectedLanguage) + m_languageInUse);
     m_selected->adjustSize();
 }
 
 void TFOptions::showPageLine()
 {
-    m_pageLine->setText(m_ws.str(56) + QString::number(m_page) + m_ws.str(57) + QString::number(pageCount()));
+    m_pageLine->setText(m_ws.str(Str::OptionsPage) + QString::number(m_page) + m_ws.str(Str::OptionsPageOf) + QString::number(pageCount()));
     m_pageLine->adjustSize();
 }
 
@@ -297,7 +297,7 @@ void TFOptions::chooseLanguage(int slot)
     if (slot < 1 || slot > kSlotsPerPage || index < 0 || index >= m_languages.size())
         return;
     const QString name = languageNameOf(m_languages[index]);
-    if (!m_prompter.askYesNo(m_ws.str(67) + m_languageInUse + m_ws.str(68) + name + m_ws.str(69)))
+    if (!m_prompter.askYesNo(m_ws.str(Str::ChangeLanguageFrom) + m_languageInUse + m_ws.str(Str::ChangeLanguageTo) + name + m_ws.str(Str::ChangeLanguageEnd)))
         return;
     m_languageInUse = name;
     // The workspace keeps its language name until OK, whatever the fallback
@@ -332,12 +332,12 @@ void TFOptions::showResultLink()
     if (m_newerVersion) {
         m_result->setTextFormat(Qt::RichText);
         m_result->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                              .arg(weblinks::downloadPage().toString().toHtmlEscaped(), m_ws.str(65).toHtmlEscaped()));
+                              .arg(weblinks::downloadPage().toString().toHtmlEscaped(), m_ws.str(Str::OptionsNewVersion).toHtmlEscaped()));
         m_result->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         m_result->setCursor(Qt::PointingHandCursor);
     } else {
         m_result->setTextFormat(Qt::PlainText);
-        m_result->setText(m_ws.str(66));
+        m_result->setText(m_ws.str(Str::OptionsNoUpdate));
         m_result->setTextInteractionFlags(Qt::NoTextInteraction);
         m_result->unsetCursor();
     }

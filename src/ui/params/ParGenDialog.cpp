@@ -35,10 +35,6 @@ constexpr int kOctetLefts[4] = {16, 82, 148, 214};
 constexpr int kOctetWidth = 60;
 
 // String-table entries of this dialog's own notes.
-constexpr int kUnreadableNote = 2040;
-constexpr int kReplaceUnreadable = 2041;
-constexpr int kRevealHint = 2042;
-constexpr int kInvalidBaudRate = 2043;
 
 // Filters what the user types into a field: the length limit, lower-case
 // letters, digits only. Only the inserted text is filtered, so a loaded text
@@ -226,7 +222,7 @@ void TFParGen::addRevealAction(QLineEdit *edit)
     QAction *reveal = edit->addAction(eyeIcon(), QLineEdit::TrailingPosition);
     reveal->setObjectName(edit->objectName() + QStringLiteral("_Reveal"));
     reveal->setCheckable(true);
-    reveal->setToolTip(m_ws.str(kRevealHint));
+    reveal->setToolTip(m_ws.str(Str::RevealPassPhraseHint));
     connect(reveal, &QAction::toggled, edit,
             [edit](bool shown) { edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
     m_revealActions.append(reveal);
@@ -369,11 +365,11 @@ void TFParGen::buildCanopenGroup()
 void TFParGen::Set_Lang()
 {
     for (QAction *reveal : m_revealActions)
-        reveal->setToolTip(m_ws.str(kRevealHint));
-    setWindowTitle(m_ws.str(86));
-    setDescription(m_ws.str(87));
-    m_snmp.box->setTitle(m_ws.str(863));
-    m_canopen.box->setTitle(m_ws.str(133));
+        reveal->setToolTip(m_ws.str(Str::RevealPassPhraseHint));
+    setWindowTitle(m_ws.str(Str::ParGenTitle));
+    setDescription(m_ws.str(Str::ParGenHeader));
+    m_snmp.box->setTitle(m_ws.str(Str::ParGenSnmpGroup));
+    m_canopen.box->setTitle(m_ws.str(Str::ParGenCanopenGroup));
 
     const std::pair<QLabel *, int> labels[] = {
         {L_IP, 89},          {L_SM, 90},           {L_NameSta, 864},   {L_Contact, 964},   {L_Location, 965},
@@ -382,7 +378,7 @@ void TFParGen::Set_Lang()
         {L_Baud, 135},       {L_SdoTimeOut, 138},  {L_TSDO_In, 991},   {L_TSDO_Out, 992},  {L_HeartBeat, 1831},
     };
     for (const auto &[label, index] : labels) {
-        label->setText(m_ws.str(index));
+        label->setText(m_ws.strAt(index));
         label->adjustSize();
     }
     const std::pair<QCheckBox *, int> checks[] = {
@@ -390,23 +386,23 @@ void TFParGen::Set_Lang()
         {CB_Sync, 904},   {CB_Restart, 975},  {CB_ResetData, 977},      {CB_TSDO, 990},
     };
     for (const auto &[check, index] : checks) {
-        check->setText(m_ws.str(index));
+        check->setText(m_ws.strAt(index));
         check->resize(check->sizeHint().width(), kCheckHeight);
     }
 
     const bool wasLoading = m_loading;
     m_loading = true;
     for (int i = 0; i < 3; ++i)
-        CB_Version->setItemText(i, m_ws.str(981 + i));
+        CB_Version->setItemText(i, m_ws.strAt(981 + i));
     CB_Version->setCurrentIndex(2);
     m_loading = wasLoading;
 
     for (Group *g : {&m_snmp, &m_canopen}) {
-        g->collapse->setToolTip(m_ws.str(978));
-        g->expand->setToolTip(m_ws.str(979));
+        g->collapse->setToolTip(m_ws.str(Str::Collapse));
+        g->expand->setToolTip(m_ws.str(Str::Expand));
     }
-    Btn_OK->setText(m_ws.str(149));
-    Btn_Cancel->setText(m_ws.str(150));
+    Btn_OK->setText(m_ws.str(Str::ParGenOk));
+    Btn_Cancel->setText(m_ws.str(Str::ParGenCancel));
     Move_GroupBoxs();
 }
 
@@ -488,7 +484,7 @@ void TFParGen::setValues(const CommParams &p)
     if (p.baudRate >= 0 && p.baudRate < params::kBaudRateCount) {
         CB_Baud->setCurrentIndex(p.baudRate);
     } else {
-        CB_Baud->addItem(QString::number(p.baudRate) + m_ws.str(kInvalidBaudRate), p.baudRate);
+        CB_Baud->addItem(QString::number(p.baudRate) + m_ws.str(Str::InvalidBitRateSuffix), p.baudRate);
         CB_Baud->setCurrentIndex(params::kBaudRateCount);
     }
     CB_SetOperational->setChecked(p.setOperational);
@@ -612,7 +608,7 @@ void TFParGen::FormShow()
         // Nothing is lost: the broken file stays until the user agrees to
         // replace it on OK.
         m_unreadableFile = path;
-        m_prompter.error(e.message() + QStringLiteral("\n") + m_ws.str(kUnreadableNote));
+        m_prompter.error(e.message() + QStringLiteral("\n") + m_ws.str(Str::DefaultsShownNote));
     }
     for (QAction *reveal : std::as_const(m_revealActions))
         reveal->setChecked(false);
@@ -636,7 +632,7 @@ void TFParGen::Btn_OK_Click()
         return;
     const QString path = m_ws.files.parGen;
     if (!m_unreadableFile.isEmpty() && m_unreadableFile == path
-        && !m_prompter.askYesNo(path + QLatin1Char('\n') + m_ws.str(kReplaceUnreadable)))
+        && !m_prompter.askYesNo(path + QLatin1Char('\n') + m_ws.str(Str::ReplaceUnreadableParGen)))
         return;
     QString error;
     if (!params::save(path, values(), &error)) {
@@ -649,7 +645,7 @@ void TFParGen::Btn_OK_Click()
 
 void TFParGen::Btn_Cancel_Click()
 {
-    if (Is_Change && !m_prompter.askYesNo(m_ws.str(187)))
+    if (Is_Change && !m_prompter.askYesNo(m_ws.str(Str::ExitWithoutSaving)))
         return;
     QDialog::reject();
 }

@@ -33,12 +33,12 @@ TFNewConf::TFNewConf(Workspace &ws, Prompter &prompter, QWidget *parent)
 
 void TFNewConf::Set_Lang()
 {
-    setWindowTitle(m_ws.str(38));
-    setDescription(m_ws.str(39));
-    m_label->setText(m_ws.str(40));
+    setWindowTitle(m_ws.str(Str::NewConfTitle));
+    setDescription(m_ws.str(Str::NewConfHeader));
+    m_label->setText(m_ws.str(Str::NewConfNameLabel));
     m_label->adjustSize();
-    m_ok->setText(m_ws.str(41));
-    m_cancel->setText(m_ws.str(42));
+    m_ok->setText(m_ws.str(Str::NewConfOk));
+    m_cancel->setText(m_ws.str(Str::NewConfCancel));
 }
 
 void TFNewConf::showEvent(QShowEvent *event)
@@ -52,7 +52,7 @@ void TFNewConf::createProject()
 {
     const projects::CreateResult result = projects::create(m_ws, m_name->text());
     if (result != projects::CreateResult::Created) {
-        m_prompter.error(m_ws.str(projects::messageIndex(result)));
+        m_prompter.error(m_ws.strAt(projects::messageIndex(result)));
         return;
     }
     accept();

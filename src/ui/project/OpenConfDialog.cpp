@@ -37,12 +37,12 @@ TFOpenConf::TFOpenConf(Workspace &ws, Prompter &prompter, QWidget *parent)
 
 void TFOpenConf::Set_Lang()
 {
-    setWindowTitle(m_ws.str(46));
-    setDescription(m_ws.str(47));
-    m_label->setText(m_ws.str(48));
+    setWindowTitle(m_ws.str(Str::OpenConfTitle));
+    setDescription(m_ws.str(Str::OpenConfHeader));
+    m_label->setText(m_ws.str(Str::OpenConfListLabel));
     m_label->adjustSize();
-    m_ok->setText(m_ws.str(49));
-    m_cancel->setText(m_ws.str(50));
+    m_ok->setText(m_ws.str(Str::OpenConfOk));
+    m_cancel->setText(m_ws.str(Str::OpenConfCancel));
 }
 
 void TFOpenConf::refresh()

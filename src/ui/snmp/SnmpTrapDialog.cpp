@@ -43,14 +43,14 @@ QPushButton *TFSNMP_Trap_Access::rowButton(const QString &objectName)
 void TFSNMP_Trap_Access::Set_Lang()
 {
     applyTexts();
-    m_copyRow->setText(m_ws.str(1006));
-    m_pasteRow->setText(m_ws.str(1007));
-    okButton()->setToolTip(m_ws.str(1010));
-    cancelButton()->setToolTip(m_ws.str(1011));
-    deleteRowButton()->setToolTip(m_ws.str(1012));
-    insertRowButton()->setToolTip(m_ws.str(1013));
-    m_copyRow->setToolTip(m_ws.str(1014));
-    m_pasteRow->setToolTip(m_ws.str(1015));
+    m_copyRow->setText(m_ws.str(Str::SnmpCopyRow));
+    m_pasteRow->setText(m_ws.str(Str::SnmpPasteRow));
+    okButton()->setToolTip(m_ws.str(Str::SnmpOkHint));
+    cancelButton()->setToolTip(m_ws.str(Str::SnmpCancelHint));
+    deleteRowButton()->setToolTip(m_ws.str(Str::SnmpDeleteRowHint));
+    insertRowButton()->setToolTip(m_ws.str(Str::SnmpInsertRowHint));
+    m_copyRow->setToolTip(m_ws.str(Str::SnmpCopyRowHint));
+    m_pasteRow->setToolTip(m_ws.str(Str::SnmpPasteRowHint));
 }
 
 QString TFSNMP_Trap_Access::tablePath() const

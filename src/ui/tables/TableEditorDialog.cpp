@@ -15,7 +15,6 @@
 
 namespace {
 // Asked before OK replaces a table file that could not be read.
-constexpr int kReplaceUnreadable = 2007;
 } // namespace
 
 TableEditorDialog::TableEditorDialog(const TableSchema &schema, Workspace &ws, Prompter &prompter, QWidget *parent)
@@ -85,27 +84,27 @@ QPushButton *TableEditorDialog::footerButton(const QString &objectName)
 void TableEditorDialog::applyTexts()
 {
     const TableSchema &s = m_table.schema();
-    setWindowTitle(m_ws.str(s.caption));
-    setDescription(m_ws.str(s.description));
-    m_ok->setText(m_ws.str(s.ok));
-    m_cancel->setText(m_ws.str(s.cancel));
+    setWindowTitle(m_ws.strAt(s.caption));
+    setDescription(m_ws.strAt(s.description));
+    m_ok->setText(m_ws.strAt(s.ok));
+    m_cancel->setText(m_ws.strAt(s.cancel));
     if (m_delRow)
-        m_delRow->setText(m_ws.str(s.deleteRow));
+        m_delRow->setText(m_ws.strAt(s.deleteRow));
     if (m_insRow)
-        m_insRow->setText(m_ws.str(s.insertRow));
+        m_insRow->setText(m_ws.strAt(s.insertRow));
     if (m_selectAll) {
-        m_selectAll->setText(m_ws.str(s.selectAll));
-        m_clearAll->setText(m_ws.str(s.clearAll));
+        m_selectAll->setText(m_ws.strAt(s.selectAll));
+        m_clearAll->setText(m_ws.strAt(s.clearAll));
     }
     for (int li = 0; li < s.lists.size(); ++li) {
         const ListSpec &list = s.lists.at(li);
         if (m_tabs)
-            m_tabs->setTabText(li, m_ws.str(list.caption));
+            m_tabs->setTabText(li, m_ws.strAt(list.caption));
         GridModel &g = m_table.grid(li);
         for (int c = 0; c < list.columns.size(); ++c) {
-            g.setHeader(c, m_ws.str(list.columns.at(c).header));
+            g.setHeader(c, m_ws.strAt(list.columns.at(c).header));
             if (list.columns.at(c).hint)
-                g.setHint(c, m_ws.str(list.columns.at(c).hint));
+                g.setHint(c, m_ws.strAt(list.columns.at(c).hint));
         }
     }
 }
@@ -192,7 +191,7 @@ void TableEditorDialog::Btn_OKClick()
         return;
     const QString path = tablePath();
     if (m_fileUnreadable && QFileInfo::exists(path)) {
-        if (!m_prompter.askYesNo(m_ws.str(kReplaceUnreadable) + QStringLiteral("\n") + path))
+        if (!m_prompter.askYesNo(m_ws.str(Str::ReplaceUnreadableTable) + QStringLiteral("\n") + path))
             return;
     }
     QString error;
@@ -219,7 +218,7 @@ void TableEditorDialog::Btn_DelRowClick()
     const int list = currentList();
     GridView *v = m_views.at(list);
     const int row = v->currentDataRow();
-    if (!m_prompter.askYesNo(m_ws.str(m_table.schema().deleteQuestion) + QString::number(row)))
+    if (!m_prompter.askYesNo(m_ws.strAt(m_table.schema().deleteQuestion) + QString::number(row)))
         return;
     Grid_Delete_Row(row, m_table.grid(list));
     v->setFocus();

@@ -22,10 +22,6 @@
 namespace {
 
 // String-table entries of the update program's launch.
-constexpr int kWaitingText = 2030;
-constexpr int kProgramMissingText = 2031;
-constexpr int kProgramNotStartedText = 2032;
-constexpr int kNothingSentText = 2033;
 
 const QColor kFoundColor(0, 128, 0);
 const QColor kNotFoundColor(255, 0, 0);
@@ -147,23 +143,23 @@ void TFBootTCP::buildOptionsPage()
 
 void TFBootTCP::Set_Lang()
 {
-    setWindowTitle(m_ws.str(70));
-    setDescription(m_ws.str(70));
-    m_ipAddressLabel->setText(m_ws.str(71) + QString::fromLatin1(product::kGatewayModel));
+    setWindowTitle(m_ws.str(Str::UpdateTitle));
+    setDescription(m_ws.str(Str::UpdateTitle));
+    m_ipAddressLabel->setText(m_ws.str(Str::UpdateAddressPrompt) + QString::fromLatin1(product::kGatewayModel));
     m_ipAddressLabel->adjustSize();
-    m_pingLabel->setText(m_ws.str(72));
+    m_pingLabel->setText(m_ws.str(Str::UpdateCheckConnection));
     m_pingLabel->adjustSize();
-    m_ping->setText(m_ws.str(73));
-    m_waiting->setText(m_ws.str(kWaitingText));
-    m_cancel->setText(m_ws.str(74));
-    m_next->setText(m_ws.str(75));
-    m_optionsLabel->setText(m_ws.str(76));
+    m_ping->setText(m_ws.str(Str::UpdatePing));
+    m_waiting->setText(m_ws.str(Str::WaitingForUpdateProgram));
+    m_cancel->setText(m_ws.str(Str::UpdateCancel));
+    m_next->setText(m_ws.str(Str::UpdateNext));
+    m_optionsLabel->setText(m_ws.str(Str::UpdateOptions));
     m_optionsLabel->adjustSize();
-    m_firmware->setText(m_ws.str(77));
-    m_readFirmware->setText(m_ws.str(78));
-    m_project->setText(m_ws.str(79));
-    m_readProject->setText(m_ws.str(80));
-    m_update->setText(m_ws.str(81));
+    m_firmware->setText(m_ws.str(Str::UpdateFirmware));
+    m_readFirmware->setText(m_ws.str(Str::UpdateReadFirmware));
+    m_project->setText(m_ws.str(Str::UpdateProject));
+    m_readProject->setText(m_ws.str(Str::UpdateReadProject));
+    m_update->setText(m_ws.str(Str::UpdateExecute));
 }
 
 void TFBootTCP::showEvent(QShowEvent *event)
@@ -179,7 +175,7 @@ void TFBootTCP::showEvent(QShowEvent *event)
         for (int i = 0; i < 4; ++i)
             m_ip[i]->setText(parts[i]);
     }
-    m_ipAddressLabel->setText(m_ws.str(71) + QString::fromLatin1(product::kGatewayModel));
+    m_ipAddressLabel->setText(m_ws.str(Str::UpdateAddressPrompt) + QString::fromLatin1(product::kGatewayModel));
     m_ipAddressLabel->adjustSize();
     m_esegui_Ping = false;
     m_closeRequested = false;
@@ -279,13 +275,13 @@ void TFBootTCP::Btn_PingClick()
     switch (result) {
     case ConnectionCheckResult::Found:
         m_esegui_Ping = true;
-        setResult(m_ws.str(82), kFoundColor);
+        setResult(m_ws.str(Str::DeviceFound), kFoundColor);
         break;
     case ConnectionCheckResult::NotFound:
-        setResult(m_ws.str(83), kNotFoundColor);
+        setResult(m_ws.str(Str::DeviceNotFound), kNotFoundColor);
         break;
     case ConnectionCheckResult::Error:
-        setResult(m_ws.str(84), kNotFoundColor);
+        setResult(m_ws.str(Str::CheckTheIpAddress), kNotFoundColor);
         m_result->setToolTip(error);
         break;
     case ConnectionCheckResult::Aborted:
@@ -308,7 +304,7 @@ void TFBootTCP::Btn_NextClick()
     if (m_busy)
         return;
     if (!m_esegui_Ping) {
-        m_prompter.error(m_ws.str(85));
+        m_prompter.error(m_ws.str(Str::DeviceNotInNetwork));
         return;
     }
     m_addressPage->hide();
@@ -363,7 +359,7 @@ void TFBootTCP::runUpdateProgram()
 {
     const QString program = updateProgramPath();
     if (!QFileInfo(program).isFile()) {
-        m_prompter.error(m_ws.str(kProgramMissingText) + QLatin1Char('\n') + program + QStringLiteral("\n\n") + m_ws.str(kNothingSentText));
+        m_prompter.error(m_ws.str(Str::UpdateProgramNotFound) + QLatin1Char('\n') + program + QStringLiteral("\n\n") + m_ws.str(Str::NothingSentToDevice));
         return;
     }
 
@@ -394,5 +390,5 @@ void TFBootTCP::runUpdateProgram()
     m_closeRequested = false;
 
     if (outcome == ProgramOutcome::StartFailed)
-        m_prompter.error(m_ws.str(kProgramNotStartedText) + QLatin1Char('\n') + program + QStringLiteral("\n\n") + m_ws.str(kNothingSentText));
+        m_prompter.error(m_ws.str(Str::UpdateProgramNotStarted) + QLatin1Char('\n') + program + QStringLiteral("\n\n") + m_ws.str(Str::NothingSentToDevice));
 }

@@ -257,7 +257,7 @@ TEST_F(OptionsDialogTest, OnlyOkMakesTheChosenLanguageTheWorkspaceLanguage)
         });
         EXPECT_EQ(ws.languageName, c.savedName);
         // The new texts stay on screen either way.
-        EXPECT_EQ(ws.str(53), QStringLiteral("Sprache"));
+        EXPECT_EQ(ws.strAt(53), QStringLiteral("Sprache"));
     }
 }
 
@@ -268,7 +268,7 @@ TEST_F(OptionsDialogTest, ChosenLanguageWhoseFileVanishedShowsEnglishButIsKept)
         ASSERT_TRUE(QFile::remove(langPath(QStringLiteral("Deutsch.lng"))));
         prompter.answer(true);
         dialog->chooseLanguage(1);
-        EXPECT_EQ(ws.str(53), QStringLiteral("Language"));
+        EXPECT_EQ(ws.strAt(53), QStringLiteral("Language"));
         EXPECT_EQ(label(QStringLiteral("L_Selected_Language"))->text(), QStringLiteral("Selected Language : Deutsch"));
         button(QStringLiteral("Btn_OK"))->click();
     });

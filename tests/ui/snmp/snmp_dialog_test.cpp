@@ -165,7 +165,7 @@ TEST_F(SnmpDialog, FailedCheckShowsMessageSelectsCellAndWritesNothing)
         fillReadRow(2, QStringLiteral("Temp2"));
         dialog.okButton()->click();
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(prompter.lastText(), ws.str(1060) + QStringLiteral("2") + ws.str(1077));
+        EXPECT_EQ(prompter.lastText(), ws.strAt(1060) + QStringLiteral("2") + ws.strAt(1077));
         EXPECT_EQ(view(0)->currentDataRow(), 2);
         EXPECT_EQ(view(0)->currentColumn(), int(rd::Description));
         EXPECT_FALSE(QFileInfo::exists(ws.files.snmpTrap));
@@ -179,11 +179,11 @@ TEST_F(SnmpDialog, FailedCheckShowsMessageSelectsCellAndWritesNothing)
         type(1, 1, wr::NumBits, QStringLiteral("8"));
         type(1, 1, wr::Description, QStringLiteral("temp1"));
         dialog.okButton()->click(); // a new row has no conversion yet
-        EXPECT_EQ(prompter.lastText(), ws.str(1060) + QStringLiteral("1") + ws.str(1086));
+        EXPECT_EQ(prompter.lastText(), ws.strAt(1060) + QStringLiteral("1") + ws.strAt(1086));
         choose(1, 1, wr::Conversion, QStringLiteral("None"));
         dialog.setCurrentList(0);
         dialog.okButton()->click();
-        EXPECT_EQ(prompter.lastText(), ws.str(1080));
+        EXPECT_EQ(prompter.lastText(), ws.strAt(1080));
         EXPECT_EQ(dialog.currentList(), 1);
         EXPECT_EQ(view(1)->currentColumn(), int(wr::Description));
         EXPECT_FALSE(QFileInfo::exists(ws.files.snmpTrap));
@@ -214,7 +214,7 @@ TEST_F(SnmpDialog, RowOperationsMoveWholeRowsAndRenumber)
         grid(0).setText(256, rd::CommunityName, QStringLiteral("last"));
         view(0)->selectCell(1, rd::Type);
         dialog.insertRowButton()->click();
-        EXPECT_EQ(prompter.lastText(), ws.str(2006));
+        EXPECT_EQ(prompter.lastText(), ws.strAt(2006));
         EXPECT_EQ(grid(0).text(2, rd::Description), QStringLiteral("temp1"));
         EXPECT_EQ(grid(0).text(256, rd::CommunityName), QStringLiteral("last"));
         grid(0).setText(256, rd::CommunityName, QString());
@@ -222,7 +222,7 @@ TEST_F(SnmpDialog, RowOperationsMoveWholeRowsAndRenumber)
         // Delete Row asks with the row number; No keeps the row.
         view(0)->selectCell(1, rd::Type);
         dialog.deleteRowButton()->click();
-        EXPECT_EQ(prompter.lastText(), ws.str(1075) + QStringLiteral("1"));
+        EXPECT_EQ(prompter.lastText(), ws.strAt(1075) + QStringLiteral("1"));
         EXPECT_EQ(grid(0).text(2, rd::Description), QStringLiteral("temp1"));
         prompter.answer(true);
         dialog.deleteRowButton()->click();
@@ -244,14 +244,14 @@ TEST_F(SnmpDialog, RowOperationsMoveWholeRowsAndRenumber)
         view(0)->selectCell(2, rd::Type);
         const QStringList before = grid(0).rowTexts(2);
         dialog.pasteRowButton()->click();
-        EXPECT_EQ(prompter.lastText(), ws.str(1100));
+        EXPECT_EQ(prompter.lastText(), ws.strAt(1100));
         EXPECT_EQ(grid(0).rowTexts(2), before);
 
         // A read row cannot be pasted into the write grid.
         dialog.setCurrentList(1);
         view(1)->selectCell(1, wr::Type);
         dialog.pasteRowButton()->click();
-        EXPECT_EQ(prompter.lastText(), ws.str(1102));
+        EXPECT_EQ(prompter.lastText(), ws.strAt(1102));
         EXPECT_EQ(grid(1).text(1, wr::CommunityName), QString());
         dialog.cancelButton()->click();
     });
@@ -275,11 +275,11 @@ TEST_F(SnmpDialog, FileIsLoadedWithDefaultsAndHintsSitOnHeadersOnly)
         EXPECT_EQ(view(1)->columnWidth(wr::Mnemonic) >= 500, true);
 
         const QAbstractItemModel *m = view(0)->model();
-        EXPECT_EQ(m->headerData(rd::Enable, Qt::Horizontal, Qt::ToolTipRole).toString(), ws.str(1039));
-        EXPECT_EQ(m->headerData(rd::Conversion, Qt::Horizontal, Qt::ToolTipRole).toString(), ws.str(1083));
-        EXPECT_EQ(m->headerData(rd::Mnemonic, Qt::Horizontal, Qt::ToolTipRole).toString(), ws.str(1051));
+        EXPECT_EQ(m->headerData(rd::Enable, Qt::Horizontal, Qt::ToolTipRole).toString(), ws.strAt(1039));
+        EXPECT_EQ(m->headerData(rd::Conversion, Qt::Horizontal, Qt::ToolTipRole).toString(), ws.strAt(1083));
+        EXPECT_EQ(m->headerData(rd::Mnemonic, Qt::Horizontal, Qt::ToolTipRole).toString(), ws.strAt(1051));
         EXPECT_EQ(view(1)->model()->headerData(wr::Conversion, Qt::Horizontal, Qt::ToolTipRole).toString(),
-                  ws.str(1084));
+                  ws.strAt(1084));
         EXPECT_FALSE(m->index(1, rd::Description).data(Qt::ToolTipRole).isValid());
         dialog.cancelButton()->click();
     });
@@ -297,7 +297,7 @@ TEST_F(SnmpDialog, UnreadableFileIsReportedAndOnlyReplacedWithConsent)
         EXPECT_EQ(grid(0).text(1, rd::CommunityName), QString());
 
         dialog.okButton()->click(); // answered No
-        EXPECT_EQ(prompter.lastText().section(u'\n', 0, 0), ws.str(2007));
+        EXPECT_EQ(prompter.lastText().section(u'\n', 0, 0), ws.strAt(2007));
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(testsupport::readAll(ws.files.snmpTrap), broken);
         prompter.answer(true);
@@ -336,7 +336,7 @@ TEST_F(SnmpDialog, EnterMoveAndHeaderAutoSizeFollowTheirSettings)
         EXPECT_EQ(pressEnter(256, rd::Mnemonic), std::pair(1, int(rd::Enable)));
         const int fitted = doubleClickHeader(rd::Description);
         EXPECT_LT(fitted, 116);
-        EXPECT_GE(fitted, view(0)->horizontalHeader()->fontMetrics().horizontalAdvance(ws.str(1027)));
+        EXPECT_GE(fitted, view(0)->horizontalHeader()->fontMetrics().horizontalAdvance(ws.strAt(1027)));
         dialog.cancelButton()->click();
     });
 }
