@@ -10,6 +10,7 @@
 #include "core/params/CommParams.h"
 #include "core/params/CommParamsCheck.h"
 #include "core/snmp/SnmpTable.h"
+#include "core/project/FileNames.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -51,7 +52,7 @@ canopenCheck(const TableSchema &schema)
         DataSizes sizes;
         if (schema.readsDataSizes) {
             try {
-                sizes = readDataSizes(joinPath(ctx.projectFolder, QStringLiteral("ParGen.xml")));
+                sizes = readDataSizes(joinPath(ctx.projectFolder, QLatin1StringView(projectfile::kParGen)));
             } catch (const XmlError &) {
                 // As in the editor: the bounds fall back to their defaults;
                 // the ParGen.xml line reports the file itself.
@@ -80,7 +81,7 @@ std::optional<QString> checkSnmpTable(const QString &path, const CheckContext &c
 QList<FileCheck> fileChecks()
 {
     return {
-        {QStringLiteral("ParGen.xml"), checkCommParams},
+        {QLatin1StringView(projectfile::kParGen), checkCommParams},
         {canopen::sdoServerSchema().fileName, canopenCheck(canopen::sdoServerSchema())},
         {canopen::sdoClientSchema().fileName, canopenCheck(canopen::sdoClientSchema())},
         {canopen::pdoSchema().fileName, canopenCheck(canopen::pdoSchema())},

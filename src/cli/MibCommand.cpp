@@ -2,6 +2,7 @@
 
 #include "core/base/Paths.h"
 #include "core/devfiles/Mib.h"
+#include "core/project/FileNames.h"
 
 namespace cli {
 
@@ -9,7 +10,7 @@ namespace cli {
 int runMib(const QStringList &args)
 {
     return runProjectWriter(args, [](const QString &projectDir, const QString &outFile, QString *error) {
-        return devfiles::writeMibFile(joinPath(projectDir, QStringLiteral("SNMP_Trap.xml")), outFile, error);
+        return devfiles::writeMibFile(joinPath(projectDir, QLatin1StringView(projectfile::kSnmpTrap)), outFile, error);
     });
 }
 

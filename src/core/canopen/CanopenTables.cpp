@@ -1,4 +1,5 @@
 #include "core/canopen/CanopenTables.h"
+#include "core/project/FileNames.h"
 
 #include <QFileInfo>
 
@@ -64,9 +65,9 @@ ListSpec sdoServerList(const char *element, int caption, int firstHeader, int fi
     l.keyColumn = 1;
     int h = firstHeader;
     l.columns = {numberColumn(h, 40),
-                 text(h + 1, "Index", 80),
-                 text(h + 2, "SubIndex", 70),
-                 text(h + 3, "NByte", 60),
+                 text(h + 1, attr::kIndex, 80),
+                 text(h + 2, attr::kSubIndex, 70),
+                 text(h + 3, attr::kNByte, 60),
                  text(h + 4, "Address_B1", kAddressWidth),
                  text(h + 5, "Address_B2", kAddressWidth),
                  text(h + 6, "Address_B3", kAddressWidth),
@@ -98,9 +99,9 @@ ListSpec sdoClientList(bool write)
     const int aw = 62;
     l.columns = {numberColumn(h, 36),
                  text(h + 1, "Device_ID", 66),
-                 text(h + 2, "Index", 60),
-                 text(h + 3, "SubIndex", 62),
-                 text(h + 4, "NByte", 52),
+                 text(h + 2, attr::kIndex, 60),
+                 text(h + 3, attr::kSubIndex, 62),
+                 text(h + 4, attr::kNByte, 52),
                  text(h + 5, "Poll_Time", 66)};
     int hh = h + 6;
     if (write)
@@ -135,8 +136,8 @@ ListSpec pdoList(bool transmit)
     const int m = transmit ? 439 : 428;
     const AddressArea area = transmit ? AddressArea::Input : AddressArea::Output;
     const int aw = 48;
-    l.columns = {numberColumn(h, 32), text(h + 1, "COB-ID", 56), check(transmit ? 1846 : 1845, "ADD_ID", 50),
-                 text(h + 2, "Dimension", 66)};
+    l.columns = {numberColumn(h, 32), text(h + 1, attr::kCobId, 56), check(transmit ? 1846 : 1845, attr::kAddId, 50),
+                 text(h + 2, attr::kDimension, 66)};
     static const char *const kAddresses[8] = {"Address_B1", "Address_B2", "Address_B3", "Address_B4",
                                               "Address_B5", "Address_B6", "Address_B7", "Address_B8"};
     for (int k = 0; k < 8; ++k)
@@ -163,7 +164,7 @@ ListSpec pdoList(bool transmit)
 TableSchema makeSdoServer()
 {
     TableSchema s;
-    s.fileName = QStringLiteral("SDO_Server_CANopen.xml");
+    s.fileName = QLatin1StringView(projectfile::kSdoServer);
     s.root = "EtherNetIP_to_SDO_CANopen";
     s.lists = {sdoServerList("SDO_Read", 508, 510, 529, AddressArea::Input),
                sdoServerList("SDO_Write", 509, 519, 537, AddressArea::Output)};
@@ -184,7 +185,7 @@ TableSchema makeSdoServer()
 TableSchema makeSdoClient()
 {
     TableSchema s;
-    s.fileName = QStringLiteral("SDO_Client_CANopen.xml");
+    s.fileName = QLatin1StringView(projectfile::kSdoClient);
     s.root = "EtherNetIP_to_SDO_CANopen";
     s.lists = {sdoClientList(false), sdoClientList(true)};
     s.errorRow = 482;
@@ -204,7 +205,7 @@ TableSchema makeSdoClient()
 TableSchema makePdo()
 {
     TableSchema s;
-    s.fileName = QStringLiteral("PDO_CANopen.xml");
+    s.fileName = QLatin1StringView(projectfile::kPdo);
     s.root = "EtherNetIP_to_SDO_CANopen";
     s.lists = {pdoList(false), pdoList(true)};
     s.errorRow = 427;
@@ -224,7 +225,7 @@ TableSchema makePdo()
 TableSchema makeNodeGuard()
 {
     TableSchema s;
-    s.fileName = QStringLiteral("NodeGuard.xml");
+    s.fileName = QLatin1StringView(projectfile::kNodeGuard);
     s.root = "Node_Guarding";
     ListSpec l;
     l.rows = 32;
@@ -249,7 +250,7 @@ TableSchema makeNodeGuard()
 TableSchema makeRestart()
 {
     TableSchema s;
-    s.fileName = QStringLiteral("ReStart_CANopen.xml");
+    s.fileName = QLatin1StringView(projectfile::kRestart);
     s.root = "Enable_ReStart_CANopen";
     ListSpec l;
     l.rows = 127;

@@ -2,6 +2,7 @@
 
 #include "core/compiler/ByteWriter.h"
 #include "core/compiler/TableRows.h"
+#include "core/project/FileNames.h"
 
 namespace compiler {
 
@@ -29,15 +30,15 @@ namespace {
 
 void fillSdoObject(const Row &row, AccessEntry &e)
 {
-    e.index = quint16(row.required("Index"));
-    e.subIndex = quint8(row.required("SubIndex"));
+    e.index = quint16(row.required(attr::kIndex));
+    e.subIndex = quint8(row.required(attr::kSubIndex));
 }
 
 // NByte and the address words of an SDO row (server or client): words 1-4
 // are 0, words 5-8 carry the data-area addresses that NByte calls for.
 void fillSdoAddresses(const Row &row, AccessEntry &e)
 {
-    const qint32 nByte = row.required("NByte");
+    const qint32 nByte = row.required(attr::kNByte);
     e.byteCount = quint8(nByte);
     e.address.fill(0);
     e.address[4] = quint16(row.required("Address_B1"));
@@ -56,7 +57,7 @@ void fillPdoAddresses(const Row &row, AccessEntry &e)
 {
     static const char *const kNames[8] = {"Address_B1", "Address_B2", "Address_B3", "Address_B4",
                                           "Address_B5", "Address_B6", "Address_B7", "Address_B8"};
-    const qint32 dimension = row.required("Dimension");
+    const qint32 dimension = row.required(attr::kDimension);
     e.byteCount = quint8(dimension);
     e.address.fill(0);
     e.address[0] = quint16(row.required(kNames[0]));
@@ -91,13 +92,13 @@ void fillSdoClientRow(const Row &row, AccessEntry &e, bool write)
 
 void fillReceivePdoRow(const Row &row, AccessEntry &e)
 {
-    e.cobId = quint32(row.required("COB-ID"));
+    e.cobId = quint32(row.required(attr::kCobId));
     e.index = 0;
     e.subIndex = 0;
     e.nodeId = 0;
     e.mode = 0;
     e.time = quint32(row.required("TimeOut"));
-    if (row.isY("ADD_ID"))
+    if (row.isY(attr::kAddId))
         e.mode += kModeAddId;
     fillPdoAddresses(row, e);
     e.reserved = 0;
@@ -105,7 +106,7 @@ void fillReceivePdoRow(const Row &row, AccessEntry &e)
 
 void fillTransmitPdoRow(const Row &row, AccessEntry &e)
 {
-    e.cobId = quint32(row.required("COB-ID"));
+    e.cobId = quint32(row.required(attr::kCobId));
     e.index = 0;
     e.subIndex = 0;
     e.nodeId = 0;
@@ -116,7 +117,7 @@ void fillTransmitPdoRow(const Row &row, AccessEntry &e)
         e.mode = kModeSync | kModeWrite;
         e.time = quint32(row.number("NumSync").value_or(0));
     }
-    if (row.isY("ADD_ID"))
+    if (row.isY(attr::kAddId))
         e.mode += kModeAddId;
     e.reserved = 0;
 }

@@ -4,6 +4,7 @@
 
 #include "core/compiler/ByteWriter.h"
 #include "core/compiler/TableRows.h"
+#include "core/project/FileNames.h"
 
 namespace compiler {
 
@@ -54,16 +55,16 @@ void fillCommon(const Row &row, SnmpEntry &e)
 {
     row.textField("Community_Name", e.community);
     e.flags = 0;
-    if (row.upperEquals("Type", QLatin1StringView("INT")))
+    if (row.upperEquals(attr::kType, QLatin1StringView("INT")))
         e.flags |= kSnmpTypeInt;
-    e.position = quint16(row.number("Position").value_or(0));
+    e.position = quint16(row.number(attr::kPosition).value_or(0));
     e.bit = quint16(row.number("Bit").value_or(0));
     // NumBits: a missing attribute leaves 0, an unreadable one counts 1; a
     // String object's length is given in bytes.
     e.lengthBits = row.has("NumBits") ? quint16(row.number("NumBits").value_or(1)) : 0;
     if (!(e.flags & kSnmpTypeInt))
         e.lengthBits = quint16(e.lengthBits * 8);
-    row.textField("Description", e.description);
+    row.textField(attr::kDescription, e.description);
     e.conversion = row.withAttribute("Conversion", conversionCode);
 }
 
@@ -101,7 +102,7 @@ quint32 readEnabledRows(pugi::xml_node list, const QString &path, const QString 
     rows::forEachElement(list, "row", [&](pugi::xml_node n) {
         ++rowNumber;
         const Row row(n, path, listName, rowNumber);
-        if (!row.isYAnyCase("Enable"))
+        if (!row.isYAnyCase(attr::kEnable))
             return;
         ++enabled;
         if (count < table.size())

@@ -5,6 +5,7 @@
 #include "core/base/Paths.h"
 #include "core/base/WholeNumber.h"
 #include "core/base/Xml.h"
+#include "core/project/FileNames.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -109,8 +110,8 @@ QList<PdoEntry> readPdoList(pugi::xml_node list)
         if (row.type() != pugi::node_element)
             continue;
         PdoEntry e;
-        e.cobId = readWholeNumberOr(xml::attribute(row, "COB-ID").value_or(QString()), 0);
-        const qint32 dimension = readWholeNumberOr(xml::attribute(row, "Dimension").value_or(QString()), 8);
+        e.cobId = readWholeNumberOr(xml::attribute(row, attr::kCobId).value_or(QString()), 0);
+        const qint32 dimension = readWholeNumberOr(xml::attribute(row, attr::kDimension).value_or(QString()), 8);
         e.dimension = (dimension >= 1 && dimension <= 8) ? dimension : 8;
         entries.append(e);
     }
@@ -131,9 +132,9 @@ qint32 sdoNumber(pugi::xml_node row, const char *attribute, const QString &where
 
 void addSdoRow(QList<SdoIndex> &objects, pugi::xml_node row, bool readOnly, const QString &where)
 {
-    const qint32 index = sdoNumber(row, "Index", where);
-    const qint32 sub = sdoNumber(row, "SubIndex", where);
-    const qint32 quantity = sdoNumber(row, "NByte", where);
+    const qint32 index = sdoNumber(row, attr::kIndex, where);
+    const qint32 sub = sdoNumber(row, attr::kSubIndex, where);
+    const qint32 quantity = sdoNumber(row, attr::kNByte, where);
     const bool pdoData = (index >= 0x7000 && index <= 0x701D) || (index >= 0x7050 && index <= 0x706D);
     if (index < 0x2000 || index > 0x7FFF || pdoData)
         throw EdsInputError(QStringLiteral("%1: Index 0x%2 must be between 0x2000 and 0x7FFF and different from "
@@ -320,8 +321,8 @@ QList<SdoIndex> readSdoObjects(const QString &sdoServerPath)
 EdsInput readEdsInput(const QString &projectFolder)
 {
     EdsInput input;
-    input.pdos = readPdoSummary(joinPath(projectFolder, QStringLiteral("PDO_CANopen.xml")));
-    input.sdoObjects = readSdoObjects(joinPath(projectFolder, QStringLiteral("SDO_Server_CANopen.xml")));
+    input.pdos = readPdoSummary(joinPath(projectFolder, QLatin1StringView(projectfile::kPdo)));
+    input.sdoObjects = readSdoObjects(joinPath(projectFolder, QLatin1StringView(projectfile::kSdoServer)));
     return input;
 }
 

@@ -4,6 +4,7 @@
 #include "core/base/Xml.h"
 #include "core/devfiles/Eds.h"
 #include "core/devfiles/Mib.h"
+#include "core/project/FileNames.h"
 
 #include <QFileInfo>
 #include <cstring>
@@ -32,11 +33,11 @@ void snmpList(QList<LeftOutRow> &out, pugi::xml_node root, const char *listName)
         if (row.type() != pugi::node_element || std::strcmp(row.name(), "row") != 0)
             continue;
         ++position;
-        const auto enable = xml::attribute(row, "Enable");
+        const auto enable = xml::attribute(row, attr::kEnable);
         if (!enable || enable->toUpper() != QLatin1String("Y"))
             continue;
         if (++enabled > kMibListCapacity)
-            out.append({QStringLiteral("SNMP_Trap.xml"), QLatin1String(listName), position,
+            out.append({QLatin1StringView(projectfile::kSnmpTrap), QLatin1String(listName), position,
                         QStringLiteral("left out of the MIB (a list holds at most %1 enabled objects)")
                             .arg(kMibListCapacity)});
     }
@@ -49,7 +50,7 @@ void pdoList(QList<LeftOutRow> &out, pugi::xml_node root, const char *listName)
         if (row.type() != pugi::node_element)
             continue;
         if (++position > kPdoListCapacity)
-            out.append({QStringLiteral("PDO_CANopen.xml"), QLatin1String(listName), position,
+            out.append({QLatin1StringView(projectfile::kPdo), QLatin1String(listName), position,
                         QStringLiteral("left out of the EDS (at most %1 PDOs per direction)").arg(kPdoListCapacity)});
     }
 }
@@ -60,12 +61,12 @@ QList<LeftOutRow> leftOutRows(const QString &projectFolder)
 {
     QList<LeftOutRow> out;
     pugi::xml_document snmp;
-    if (loadIfPresent(snmp, joinPath(projectFolder, QStringLiteral("SNMP_Trap.xml")))) {
+    if (loadIfPresent(snmp, joinPath(projectFolder, QLatin1StringView(projectfile::kSnmpTrap)))) {
         snmpList(out, xml::root(snmp), "SNMP_Trap_Read");
         snmpList(out, xml::root(snmp), "SNMP_Trap_Write");
     }
     pugi::xml_document pdo;
-    if (loadIfPresent(pdo, joinPath(projectFolder, QStringLiteral("PDO_CANopen.xml")))) {
+    if (loadIfPresent(pdo, joinPath(projectFolder, QLatin1StringView(projectfile::kPdo)))) {
         pdoList(out, xml::root(pdo), "Receive_PDO");
         pdoList(out, xml::root(pdo), "Transmit_PDO");
     }

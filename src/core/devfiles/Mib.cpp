@@ -5,6 +5,7 @@
 #include "core/base/Prompter.h"
 #include "core/base/Xml.h"
 #include "core/lang/StringTable.h"
+#include "core/project/FileNames.h"
 
 #include <QFileInfo>
 #include <cstring>
@@ -17,7 +18,7 @@ constexpr int kOverwriteQuestion = 1103;
 
 bool isEnabledRow(pugi::xml_node row)
 {
-    const auto enable = xml::attribute(row, "Enable");
+    const auto enable = xml::attribute(row, attr::kEnable);
     return enable && enable->toUpper() == QLatin1String("Y");
 }
 
@@ -30,8 +31,8 @@ void readList(pugi::xml_node list, QList<MibEntry> &entries)
             continue;
         if (entries.size() >= kMibListCapacity)
             return;
-        const auto type = xml::attribute(row, "Type");
-        entries.append({xml::attribute(row, "Description").value_or(QString()),
+        const auto type = xml::attribute(row, attr::kType);
+        entries.append({xml::attribute(row, attr::kDescription).value_or(QString()),
                         type && type->toUpper() == QLatin1String("INT")});
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/project/FileNames.h"
+
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -13,7 +15,7 @@ class xml_document;
 // kept as the texts the user typed; only flags and list choices are decoded.
 namespace params {
 
-inline constexpr const char *kFileName = "ParGen.xml";
+inline constexpr const char *kFileName = projectfile::kParGen;
 inline constexpr const char *kRootName = "Par_Gen";
 // The device's service port: fixed for this product, never shown or edited.
 inline constexpr const char *kServicePort = "34964";

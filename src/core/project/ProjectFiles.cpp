@@ -1,16 +1,17 @@
 #include "core/project/ProjectFiles.h"
 
 #include "core/base/Paths.h"
+#include "core/project/FileNames.h"
 
 ProjectFiles ProjectFiles::inFolder(const QString &folder)
 {
     ProjectFiles p;
-    p.parGen = joinPath(folder, QStringLiteral("ParGen.xml"));
-    p.sdoServer = joinPath(folder, QStringLiteral("SDO_Server_CANopen.xml"));
-    p.sdoClient = joinPath(folder, QStringLiteral("SDO_Client_CANopen.xml"));
-    p.pdo = joinPath(folder, QStringLiteral("PDO_CANopen.xml"));
-    p.restart = joinPath(folder, QStringLiteral("ReStart_CANopen.xml"));
-    p.nodeGuard = joinPath(folder, QStringLiteral("NodeGuard.xml"));
-    p.snmpTrap = joinPath(folder, QStringLiteral("SNMP_Trap.xml"));
+    p.parGen = joinPath(folder, QLatin1StringView(projectfile::kParGen));
+    p.sdoServer = joinPath(folder, QLatin1StringView(projectfile::kSdoServer));
+    p.sdoClient = joinPath(folder, QLatin1StringView(projectfile::kSdoClient));
+    p.pdo = joinPath(folder, QLatin1StringView(projectfile::kPdo));
+    p.restart = joinPath(folder, QLatin1StringView(projectfile::kRestart));
+    p.nodeGuard = joinPath(folder, QLatin1StringView(projectfile::kNodeGuard));
+    p.snmpTrap = joinPath(folder, QLatin1StringView(projectfile::kSnmpTrap));
     return p;
 }

@@ -6,6 +6,7 @@
 #include "core/base/ValueHelpers.h"
 #include "core/base/WholeNumber.h"
 #include "core/lang/StringTable.h"
+#include "core/project/FileNames.h"
 
 #include <QHash>
 
@@ -152,17 +153,17 @@ TableSchema buildSchema()
     read.keyColumn = rd::CommunityName;
     read.columns = {
         column(1016, nullptr, K::Text, 36, 0),
-        column(1017, "Enable", K::CheckBox, 52, 1039, "Y"),
+        column(1017, attr::kEnable, K::CheckBox, 52, 1039, "Y"),
         column(1018, "Community_Name", K::Combo, 116, 1040, "", kNameLength, communityNameItems()),
-        column(1019, "Type", K::List, 66, 1041, "", 0, typeItems()),
+        column(1019, attr::kType, K::List, 66, 1041, "", 0, typeItems()),
         column(1020, "On_Change", K::CheckBox, 72, 1042, "N"),
         column(1021, "On_Command", K::CheckBox, 64, 0, "N"),
         column(1022, "On_Timer", K::CheckBox, 64, 1044, "N"),
         column(1023, "Time", K::Text, 76, 1045),
-        column(1024, "Position", K::List, 66, 1046, "", 0, positionItems()),
+        column(1024, attr::kPosition, K::List, 66, 1046, "", 0, positionItems()),
         column(1025, "Bit", K::List, 62, 1047, "", 0, startBitItems()),
         column(1026, "NumBits", K::Text, 96, 1048),
-        column(1027, "Description", K::Text, 116, 1049, "", kNameLength),
+        column(1027, attr::kDescription, K::Text, 116, 1049, "", kNameLength),
         column(1028, "IP_Address", K::Text, 108, 1050),
         column(1081, "Conversion", K::List, 96, 1083, "None", 0, conversionItems()),
         column(1029, "Mnemonic", K::Text, 180, 1051),
@@ -178,13 +179,13 @@ TableSchema buildSchema()
     write.keyColumn = wr::CommunityName;
     write.columns = {
         column(1030, nullptr, K::Text, 36, 0),
-        column(1031, "Enable", K::CheckBox, 52, 1052, "Y"),
+        column(1031, attr::kEnable, K::CheckBox, 52, 1052, "Y"),
         column(1032, "Community_Name", K::Combo, 116, 1053, "", kNameLength, communityNameItems()),
-        column(1033, "Type", K::List, 66, 1054, "", 0, typeItems()),
-        column(1034, "Position", K::List, 66, 1055, "", 0, positionItems()),
+        column(1033, attr::kType, K::List, 66, 1054, "", 0, typeItems()),
+        column(1034, attr::kPosition, K::List, 66, 1055, "", 0, positionItems()),
         column(1035, "Bit", K::List, 62, 1056, "", 0, startBitItems()),
         column(1036, "NumBits", K::Text, 96, 1057),
-        column(1037, "Description", K::Text, 116, 1058, "", kNameLength),
+        column(1037, attr::kDescription, K::Text, 116, 1058, "", kNameLength),
         column(1082, "Conversion", K::List, 96, 1084, "None", 0, conversionItems()),
         column(1038, "Mnemonic", K::Text, 500, 1059),
     };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/project/FileNames.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,7 +21,7 @@ struct TableSchema;
 namespace snmp {
 
 inline constexpr int kRowCount = 256;
-inline constexpr const char *kFileName = "SNMP_Trap.xml";
+inline constexpr const char *kFileName = projectfile::kSnmpTrap;
 inline constexpr const char *kRootElement = "SNMP_Trap";
 
 enum class Grid { Read = 0, Write = 1 };
