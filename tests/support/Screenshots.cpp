@@ -1,5 +1,6 @@
-// Renders every window of the configurator to PNG files, on any platform
-// (use QT_QPA_PLATFORM=offscreen without a display):
+// Renders every window of the configurator to PNG files, once for each
+// language that ships (a subfolder per language), on any platform (use
+// QT_QPA_PLATFORM=offscreen without a display):
 //   screenshots OUTPUT_FOLDER
 #include "ui/mainwindow/MainWindow.h"
 #include "core/project/Workspace.h"
@@ -13,6 +14,7 @@
 #include "ui/snmp/SnmpTrapDialog.h"
 #include "ui/options/OptionsDialog.h"
 #include "ui/update/BootTcpDialog.h"
+#include "ui/widgets/MessageBoxPrompter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -149,48 +151,33 @@ void saveTableStates(MainWindow &window, TFSet_PDO_Access *d, const QString &out
     QFile::remove(window.workspace().files.pdo);
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// The message boxes, as the prompter shows them in the current language.
+void saveMessageBoxes(MainWindow &window, const QString &out)
 {
-    QApplication app(argc, argv);
-    QApplication::setFont(BaseDialog::defaultFont());
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
-    QDir().mkpath(out);
-
-    QTemporaryDir programFolder;
-    ScriptedPrompter prompter;
-    MainWindow window(prompter, programFolder.path());
-    save(&window, out, QStringLiteral("main_no_project"));
-
-    projects::create(window.workspace(), QStringLiteral("Demo"));
-    window.showProjectLines();
-    save(&window, out, QStringLiteral("main_with_project"));
-
-    const QList<QDialog *> dialogs = window.findChildren<QDialog *>(Qt::FindDirectChildrenOnly);
-    for (QDialog *d : dialogs) {
-        const QString name = QString::fromLatin1(d->metaObject()->className());
-        save(d, out, name);
+    MessageBoxPrompter prompter;
+    prompter.setStrings(&window.workspace().strings);
+    const struct
+    {
+        MessageBoxPrompter::Kind kind;
+        int text;
+        const char *name;
+    } boxes[] = {
+        {MessageBoxPrompter::Kind::Error, 84, "message_error"},
+        {MessageBoxPrompter::Kind::Warning, 2033, "message_warning"},
+        {MessageBoxPrompter::Kind::Information, 66, "message_information"},
+        {MessageBoxPrompter::Kind::Question, 1100, "message_question"},
+    };
+    for (const auto &b : boxes) {
+        const std::unique_ptr<QMessageBox> box = prompter.makeBox(b.kind, window.workspace().str(b.text), &window);
+        save(box.get(), out, QString::fromLatin1(b.name));
     }
-    if (auto *parGen = window.findChild<TFParGen *>())
-        saveParGenStates(parGen, window.workspace().files.parGen, out);
-    if (auto *update = window.findChild<TFBootTCP *>())
-        saveUpdateStates(update, out);
-    if (auto *snmpEditor = window.findChild<TFSNMP_Trap_Access *>())
-        saveSnmpStates(snmpEditor, window.workspace().files.snmpTrap, out);
-    if (auto *pdo = window.findChild<TFSet_PDO_Access *>())
-        saveTableStates(window, pdo, out);
+}
 
-    // Software Options with seven languages (two pages) and the Connection
-    // tab after "Check Available Update". The version check is a stand-in:
-    // the screenshots contact nothing.
-    const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/../../LANGUAGE");
-    const QString langFolder = window.workspace().languageFolder;
-    for (const QString &f : QDir(shipped).entryList(QDir::Files))
-        QFile::copy(QDir(shipped).filePath(f), QDir(langFolder).filePath(f));
-    for (const char *name : {"Deutsch", "Espanol", "Francais", "Italiano", "Nederlands", "Portugues"})
-        QFile::copy(QDir(shipped).filePath(QStringLiteral("English.lng")),
-                    QDir(langFolder).filePath(QString::fromLatin1(name) + QStringLiteral(".lng")));
+// Software Options on both language pages and the Connection tab after
+// "Check Available Update". The version check is a stand-in: the
+// screenshots contact nothing.
+void saveOptionsStates(MainWindow &window, const QString &out)
+{
     window.setVersionCheck([] { return false; });
     TFOptions *options = window.optionsDialog();
     options->show();
@@ -206,10 +193,81 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
     options->grab().save(QDir(out).filePath(QStringLiteral("TFOptions_connection.png")));
     options->hide();
+}
+
+// Every window in the workspace's current language.
+void saveAllWindows(MainWindow &window, const QString &out)
+{
+    QDir().mkpath(out);
+    Workspace &ws = window.workspace();
+    const QString project = ws.projectName;
+    ws.setActiveProject(QString());
+    window.showProjectLines();
+    save(&window, out, QStringLiteral("main_no_project"));
+    ws.setActiveProject(project);
+    window.showProjectLines();
+    save(&window, out, QStringLiteral("main_with_project"));
+
+    const QList<QDialog *> dialogs = window.findChildren<QDialog *>(Qt::FindDirectChildrenOnly);
+    for (QDialog *d : dialogs) {
+        const QString name = QString::fromLatin1(d->metaObject()->className());
+        save(d, out, name);
+    }
+    if (auto *parGen = window.findChild<TFParGen *>())
+        saveParGenStates(parGen, ws.files.parGen, out);
+    if (auto *update = window.findChild<TFBootTCP *>())
+        saveUpdateStates(update, out);
+    if (auto *snmpEditor = window.findChild<TFSNMP_Trap_Access *>())
+        saveSnmpStates(snmpEditor, ws.files.snmpTrap, out);
+    if (auto *pdo = window.findChild<TFSet_PDO_Access *>())
+        saveTableStates(window, pdo, out);
+    saveOptionsStates(window, out);
+    saveMessageBoxes(window, out);
+
     // The main window's update notice (a stand-in check names a newer version).
     window.setVersionCheck([] { return true; });
     window.onUpdateTimer();
     save(&window, out, QStringLiteral("main_update_link"));
+    window.setVersionCheck([] { return false; });
+    window.onUpdateTimer();
     window.updateTimer().stop();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setFont(BaseDialog::defaultFont());
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(out);
+
+    QTemporaryDir programFolder;
+    ScriptedPrompter prompter;
+    MainWindow window(prompter, programFolder.path());
+    Workspace &ws = window.workspace();
+
+    // The languages that ship, English first, plus two stand-ins (copies of
+    // English.lng) so that Software Options has a second page.
+    const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/../../LANGUAGE");
+    for (const QString &f : QDir(shipped).entryList(QDir::Files))
+        QFile::copy(QDir(shipped).filePath(f), QDir(ws.languageFolder).filePath(f));
+    QStringList languages;
+    for (const QString &f : QDir(shipped).entryList({QStringLiteral("*.lng")}, QDir::Files))
+        languages << f.chopped(4);
+    languages.removeAll(QStringLiteral("English"));
+    languages.prepend(QStringLiteral("English"));
+    for (const char *name : {"Nederlands", "Portugues"})
+        QFile::copy(QDir(shipped).filePath(QStringLiteral("English.lng")),
+                    QDir(ws.languageFolder).filePath(QString::fromLatin1(name) + QStringLiteral(".lng")));
+
+    projects::create(ws, QStringLiteral("Demo"));
+    for (const QString &language : languages) {
+        ws.languageName = language;
+        ws.strings.loadLanguage(ws.languageFolder, ws.languageName);
+        window.Change_Language();
+        window.showProjectLines();
+        saveAllWindows(window, QDir(out).filePath(language));
+    }
     return 0;
 }
