@@ -21,17 +21,106 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabBar>
+#include <algorithm>
+#include <cstdio>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
 namespace {
 
+// Texts that do not fit their control, found so far; main() lists them.
+QStringList g_cutTexts;
+
+void reportCut(const QString &where, const QWidget *w, const QString &text, int needs, int has)
+{
+    g_cutTexts << QStringLiteral("%1: %2 \"%3\" needs %4 px, has %5")
+                      .arg(where, w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                            : w->objectName(),
+                           text)
+                      .arg(needs)
+                      .arg(has);
+}
+
+// The room a text that starts at `w`'s left edge has before a visible
+// sibling on the same line covers it, or before the parent's right edge.
+int roomBeforeSibling(const QWidget *w)
+{
+    const QWidget *parent = w->parentWidget();
+    int right = parent ? parent->width() : w->width();
+    if (!parent)
+        return right - w->x();
+    for (const QObject *o : parent->children()) {
+        const auto *sibling = qobject_cast<const QWidget *>(o);
+        if (!sibling || sibling == w || !sibling->isVisibleTo(parent))
+            continue;
+        const QRect g = sibling->geometry();
+        const bool sameLine = g.top() < w->geometry().bottom() && g.bottom() > w->geometry().top();
+        if (sameLine && g.left() > w->x() && g.left() < right)
+            right = g.left();
+    }
+    return right - w->x();
+}
+
+// Looks for visible texts in `top` that are wider than their control, run
+// into a neighbouring control or past the window's edge: buttons, check
+// boxes, one-line labels, group box titles, tab titles and grid headers.
+void checkTextsFit(QWidget *top, const QString &where)
+{
+    for (QWidget *w : top->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(top))
+            continue;
+        if (auto *b = qobject_cast<QAbstractButton *>(w); b && !b->text().isEmpty()) {
+            const int needs = b->sizeHint().width();
+            const bool pushButton = qobject_cast<QPushButton *>(b) != nullptr;
+            const int has = pushButton ? b->width() : std::min(b->width(), roomBeforeSibling(b));
+            if (needs > has + 1) // a check box's hint keeps a pixel to spare
+                reportCut(where, b, b->text(), needs, has);
+        } else if (auto *l = qobject_cast<QLabel *>(w); l && !l->wordWrap() && !l->text().isEmpty()
+                   && l->textFormat() != Qt::RichText && l->pixmap().isNull()) {
+            const int needs = l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->margin();
+            const int right = l->mapTo(top, QPoint(0, 0)).x() + needs;
+            const int has = std::min(l->contentsRect().width() + 1, roomBeforeSibling(l));
+            if (needs > has || right > top->width())
+                reportCut(where, l, l->text(), needs, has);
+        } else if (auto *g = qobject_cast<QGroupBox *>(w); g && !g->title().isEmpty()) {
+            const int needs = g->fontMetrics().horizontalAdvance(g->title()) + 16;
+            if (needs > g->width())
+                reportCut(where, g, g->title(), needs, g->width());
+        } else if (auto *t = qobject_cast<QTabBar *>(w)) {
+            for (int i = 0; i < t->count(); ++i) {
+                const int needs = t->fontMetrics().horizontalAdvance(t->tabText(i)) + 16;
+                if (needs > t->tabRect(i).width() || t->tabRect(i).right() > t->width())
+                    reportCut(where, t, t->tabText(i), needs, t->tabRect(i).width());
+            }
+        } else if (auto *h = qobject_cast<QHeaderView *>(w); h && h->orientation() == Qt::Horizontal && h->model()) {
+            for (int i = 0; i < h->count(); ++i) {
+                if (h->isSectionHidden(i))
+                    continue;
+                const QString text = h->model()->headerData(i, Qt::Horizontal).toString();
+                const int needs = h->fontMetrics().horizontalAdvance(text) + 4;
+                if (!text.contains(QLatin1Char('\n')) && needs > h->sectionSize(i))
+                    reportCut(where, h, text, needs, h->sectionSize(i));
+            }
+        }
+    }
+}
+
+void grabTo(QWidget *w, const QString &folder, const QString &name)
+{
+    w->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    checkTextsFit(w, QDir(folder).dirName() + QLatin1Char('/') + name);
+}
+
 void save(QWidget *w, const QString &folder, const QString &name)
 {
     w->show();
     QApplication::processEvents();
-    w->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    grabTo(w, folder, name);
     w->hide();
 }
 
@@ -83,7 +172,7 @@ void saveUpdateStates(TFBootTCP *d, const QString &out)
     QApplication::processEvents();
     d->findChild<QPushButton *>(QStringLiteral("Btn_Ping"))->click();
     QApplication::processEvents();
-    d->grab().save(QDir(out).filePath(QStringLiteral("TFBootTCP_found.png")));
+    grabTo(d, out, QStringLiteral("TFBootTCP_found"));
     d->findChild<QPushButton *>(QStringLiteral("Btn_Next"))->click();
     save(d, out, QStringLiteral("TFBootTCP_options"));
 }
@@ -113,11 +202,11 @@ void saveSnmpStates(TFSNMP_Trap_Access *d, const QString &path, const QString &o
     d->view(0)->selectCell(3, 8);
     d->view(0)->edit(d->view(0)->currentIndex());
     QApplication::processEvents();
-    d->grab().save(QDir(out).filePath(QStringLiteral("TFSNMP_Trap_Access_read.png")));
+    grabTo(d, out, QStringLiteral("TFSNMP_Trap_Access_read"));
     d->view(0)->commitOpenEditor();
     d->tabs()->setCurrentIndex(1);
     QApplication::processEvents();
-    d->grab().save(QDir(out).filePath(QStringLiteral("TFSNMP_Trap_Access_write.png")));
+    grabTo(d, out, QStringLiteral("TFSNMP_Trap_Access_write"));
     d->hide();
 }
 
@@ -137,7 +226,7 @@ void saveTableStates(MainWindow &window, TFSet_PDO_Access *d, const QString &out
     d->show();
     d->setCurrentList(1);
     QApplication::processEvents();
-    d->grab().save(QDir(out).filePath(QStringLiteral("TFSet_PDO_Access_filled.png")));
+    grabTo(d, out, QStringLiteral("TFSet_PDO_Access_filled"));
     d->hide();
     for (TableEditorDialog *e : window.findChildren<TableEditorDialog *>()) {
         if (!e->tabs() || e->tabs()->count() < 2 || e == d || qobject_cast<TFSNMP_Trap_Access *>(e))
@@ -145,7 +234,7 @@ void saveTableStates(MainWindow &window, TFSet_PDO_Access *d, const QString &out
         e->show();
         e->setCurrentList(1);
         QApplication::processEvents();
-        e->grab().save(QDir(out).filePath(QString::fromLatin1(e->metaObject()->className()) + QStringLiteral("_tab2.png")));
+        grabTo(e, out, QString::fromLatin1(e->metaObject()->className()) + QStringLiteral("_tab2"));
         e->hide();
     }
     QFile::remove(window.workspace().files.pdo);
@@ -182,16 +271,16 @@ void saveOptionsStates(MainWindow &window, const QString &out)
     TFOptions *options = window.optionsDialog();
     options->show();
     QApplication::processEvents();
-    options->grab().save(QDir(out).filePath(QStringLiteral("TFOptions_language.png")));
+    grabTo(options, out, QStringLiteral("TFOptions_language"));
     options->findChild<QPushButton *>(QStringLiteral("Btn_Next"))->click();
     QApplication::processEvents();
-    options->grab().save(QDir(out).filePath(QStringLiteral("TFOptions_language_page2.png")));
+    grabTo(options, out, QStringLiteral("TFOptions_language_page2"));
     options->findChild<QTabWidget *>()->setCurrentIndex(1);
     options->findChild<QCheckBox *>(QStringLiteral("CB_Internet"))->setChecked(true);
     options->findChild<QCheckBox *>(QStringLiteral("CB_Update"))->setChecked(true);
     options->findChild<QPushButton *>(QStringLiteral("Btn_Check_Update"))->click();
     QApplication::processEvents();
-    options->grab().save(QDir(out).filePath(QStringLiteral("TFOptions_connection.png")));
+    grabTo(options, out, QStringLiteral("TFOptions_connection"));
     options->hide();
 }
 
@@ -269,5 +358,9 @@ int main(int argc, char *argv[])
         window.showProjectLines();
         saveAllWindows(window, QDir(out).filePath(language));
     }
-    return 0;
+    // Every text that does not fit is listed; the exit status tells whether
+    // there was one.
+    for (const QString &cut : g_cutTexts)
+        fprintf(stderr, "cut text: %s\n", qPrintable(cut));
+    return g_cutTexts.isEmpty() ? 0 : 2;
 }
