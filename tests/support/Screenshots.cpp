@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTabBar>
+#include <QTextDocumentFragment>
 #include <algorithm>
 #include <cstdio>
 #include <QPushButton>
@@ -81,12 +82,15 @@ void checkTextsFit(QWidget *top, const QString &where)
             if (needs > has + 1) // a check box's hint keeps a pixel to spare
                 reportCut(where, b, b->text(), needs, has);
         } else if (auto *l = qobject_cast<QLabel *>(w); l && !l->wordWrap() && !l->text().isEmpty()
-                   && l->textFormat() != Qt::RichText && l->pixmap().isNull()) {
-            const int needs = l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->margin();
+                   && l->pixmap().isNull()) {
+            const QString text = l->textFormat() == Qt::RichText
+                                     ? QTextDocumentFragment::fromHtml(l->text()).toPlainText()
+                                     : l->text();
+            const int needs = l->fontMetrics().horizontalAdvance(text) + 2 * l->margin();
             const int right = l->mapTo(top, QPoint(0, 0)).x() + needs;
             const int has = std::min(l->contentsRect().width() + 1, roomBeforeSibling(l));
             if (needs > has || right > top->width())
-                reportCut(where, l, l->text(), needs, has);
+                reportCut(where, l, text, needs, has);
         } else if (auto *g = qobject_cast<QGroupBox *>(w); g && !g->title().isEmpty()) {
             const int needs = g->fontMetrics().horizontalAdvance(g->title()) + 16;
             if (needs > g->width())
