@@ -1,3 +1,4 @@
+#include "core/project/Workspace.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/widgets/BaseDialog.h"
 #include "ui/widgets/MessageBoxPrompter.h"
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     MessageBoxPrompter prompter;
     MainWindow window(prompter, QCoreApplication::applicationDirPath());
     prompter.setFallbackParent(&window);
+    prompter.setStrings(&window.workspace().strings);
     if (const QScreen *screen = window.screen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();

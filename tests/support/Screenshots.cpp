@@ -1,5 +1,6 @@
-// Renders every window of the configurator to PNG files, on any platform
-// (use QT_QPA_PLATFORM=offscreen without a display):
+// Renders every window of the configurator to PNG files, once for each
+// language that ships (a subfolder per language), on any platform (use
+// QT_QPA_PLATFORM=offscreen without a display):
 //   screenshots OUTPUT_FOLDER
 #include "ui/mainwindow/MainWindow.h"
 #include "core/project/Workspace.h"
@@ -13,23 +14,117 @@
 #include "ui/snmp/SnmpTrapDialog.h"
 #include "ui/options/OptionsDialog.h"
 #include "ui/update/BootTcpDialog.h"
+#include "ui/widgets/MessageBoxPrompter.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabBar>
+#include <QTextDocumentFragment>
+#include <algorithm>
+#include <cstdio>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
 namespace {
 
+// Texts that do not fit their control, found so far; main() lists them.
+QStringList g_cutTexts;
+
+void reportCut(const QString &where, const QWidget *w, const QString &text, int needs, int has)
+{
+    g_cutTexts << QStringLiteral("%1: %2 \"%3\" needs %4 px, has %5")
+                      .arg(where, w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                            : w->objectName(),
+                           text)
+                      .arg(needs)
+                      .arg(has);
+}
+
+// The room a text that starts at `w`'s left edge has before a visible
+// sibling on the same line covers it, or before the parent's right edge.
+int roomBeforeSibling(const QWidget *w)
+{
+    const QWidget *parent = w->parentWidget();
+    int right = parent ? parent->width() : w->width();
+    if (!parent)
+        return right - w->x();
+    for (const QObject *o : parent->children()) {
+        const auto *sibling = qobject_cast<const QWidget *>(o);
+        if (!sibling || sibling == w || !sibling->isVisibleTo(parent))
+            continue;
+        const QRect g = sibling->geometry();
+        const bool sameLine = g.top() < w->geometry().bottom() && g.bottom() > w->geometry().top();
+        if (sameLine && g.left() > w->x() && g.left() < right)
+            right = g.left();
+    }
+    return right - w->x();
+}
+
+// Looks for visible texts in `top` that are wider than their control, run
+// into a neighbouring control or past the window's edge: buttons, check
+// boxes, one-line labels, group box titles, tab titles and grid headers.
+void checkTextsFit(QWidget *top, const QString &where)
+{
+    for (QWidget *w : top->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(top))
+            continue;
+        if (auto *b = qobject_cast<QAbstractButton *>(w); b && !b->text().isEmpty()) {
+            const int needs = b->sizeHint().width();
+            const bool pushButton = qobject_cast<QPushButton *>(b) != nullptr;
+            const int has = pushButton ? b->width() : std::min(b->width(), roomBeforeSibling(b));
+            if (needs > has + 1) // a check box's hint keeps a pixel to spare
+                reportCut(where, b, b->text(), needs, has);
+        } else if (auto *l = qobject_cast<QLabel *>(w); l && !l->wordWrap() && !l->text().isEmpty()
+                   && l->pixmap().isNull()) {
+            const QString text = l->textFormat() == Qt::RichText
+                                     ? QTextDocumentFragment::fromHtml(l->text()).toPlainText()
+                                     : l->text();
+            const int needs = l->fontMetrics().horizontalAdvance(text) + 2 * l->margin();
+            const int right = l->mapTo(top, QPoint(0, 0)).x() + needs;
+            const int has = std::min(l->contentsRect().width() + 1, roomBeforeSibling(l));
+            if (needs > has || right > top->width())
+                reportCut(where, l, text, needs, has);
+        } else if (auto *g = qobject_cast<QGroupBox *>(w); g && !g->title().isEmpty()) {
+            const int needs = g->fontMetrics().horizontalAdvance(g->title()) + 16;
+            if (needs > g->width())
+                reportCut(where, g, g->title(), needs, g->width());
+        } else if (auto *t = qobject_cast<QTabBar *>(w)) {
+            for (int i = 0; i < t->count(); ++i) {
+                const int needs = t->fontMetrics().horizontalAdvance(t->tabText(i)) + 16;
+                if (needs > t->tabRect(i).width() || t->tabRect(i).right() > t->width())
+                    reportCut(where, t, t->tabText(i), needs, t->tabRect(i).width());
+            }
+        } else if (auto *h = qobject_cast<QHeaderView *>(w); h && h->orientation() == Qt::Horizontal && h->model()) {
+            for (int i = 0; i < h->count(); ++i) {
+                if (h->isSectionHidden(i))
+                    continue;
+                const QString text = h->model()->headerData(i, Qt::Horizontal).toString();
+                const int needs = h->fontMetrics().horizontalAdvance(text) + 4;
+                if (!text.contains(QLatin1Char('\n')) && needs > h->sectionSize(i))
+                    reportCut(where, h, text, needs, h->sectionSize(i));
+            }
+        }
+    }
+}
+
+void grabTo(QWidget *w, const QString &folder, const QString &name)
+{
+    w->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    checkTextsFit(w, QDir(folder).dirName() + QLatin1Char('/') + name);
+}
+
 void save(QWidget *w, const QString &folder, const QString &name)
 {
     w->show();
     QApplication::processEvents();
-    w->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+    grabTo(w, folder, name);
     w->hide();
 }
 
@@ -81,7 +176,7 @@ void saveUpdateStates(TFBootTCP *d, const QString &out)
     QApplication::processEvents();
     d->findChild<QPushButton *>(QStringLiteral("Btn_Ping"))->click();
     QApplication::processEvents();
-    d->grab().save(QDir(out).filePath(QStringLiteral("TFBootTCP_found.png")));
+    grabTo(d, out, QStringLiteral("TFBootTCP_found"));
     d->findChild<QPushButton *>(QStringLiteral("Btn_Next"))->click();
     save(d, out, QStringLiteral("TFBootTCP_options"));
 }
@@ -111,11 +206,11 @@ void saveSnmpStates(TFSNMP_Trap_Access *d, const QString &path, const QString &o
     d->view(0)->selectCell(3, 8);
     d->view(0)->edit(d->view(0)->currentIndex());
     QApplication::processEvents();
-    d->grab().save(QDir(out).filePath(QStringLiteral("TFSNMP_Trap_Access_read.png")));
+    grabTo(d, out, QStringLiteral("TFSNMP_Trap_Access_read"));
     d->view(0)->commitOpenEditor();
     d->tabs()->setCurrentIndex(1);
     QApplication::processEvents();
-    d->grab().save(QDir(out).filePath(QStringLiteral("TFSNMP_Trap_Access_write.png")));
+    grabTo(d, out, QStringLiteral("TFSNMP_Trap_Access_write"));
     d->hide();
 }
 
@@ -135,7 +230,7 @@ void saveTableStates(MainWindow &window, TFSet_PDO_Access *d, const QString &out
     d->show();
     d->setCurrentList(1);
     QApplication::processEvents();
-    d->grab().save(QDir(out).filePath(QStringLiteral("TFSet_PDO_Access_filled.png")));
+    grabTo(d, out, QStringLiteral("TFSet_PDO_Access_filled"));
     d->hide();
     for (TableEditorDialog *e : window.findChildren<TableEditorDialog *>()) {
         if (!e->tabs() || e->tabs()->count() < 2 || e == d || qobject_cast<TFSNMP_Trap_Access *>(e))
@@ -143,10 +238,92 @@ void saveTableStates(MainWindow &window, TFSet_PDO_Access *d, const QString &out
         e->show();
         e->setCurrentList(1);
         QApplication::processEvents();
-        e->grab().save(QDir(out).filePath(QString::fromLatin1(e->metaObject()->className()) + QStringLiteral("_tab2.png")));
+        grabTo(e, out, QString::fromLatin1(e->metaObject()->className()) + QStringLiteral("_tab2"));
         e->hide();
     }
     QFile::remove(window.workspace().files.pdo);
+}
+
+// The message boxes, as the prompter shows them in the current language.
+void saveMessageBoxes(MainWindow &window, const QString &out)
+{
+    MessageBoxPrompter prompter;
+    prompter.setStrings(&window.workspace().strings);
+    const struct
+    {
+        MessageBoxPrompter::Kind kind;
+        int text;
+        const char *name;
+    } boxes[] = {
+        {MessageBoxPrompter::Kind::Error, 84, "message_error"},
+        {MessageBoxPrompter::Kind::Warning, 2033, "message_warning"},
+        {MessageBoxPrompter::Kind::Information, 66, "message_information"},
+        {MessageBoxPrompter::Kind::Question, 1100, "message_question"},
+    };
+    for (const auto &b : boxes) {
+        const std::unique_ptr<QMessageBox> box = prompter.makeBox(b.kind, window.workspace().str(b.text), &window);
+        save(box.get(), out, QString::fromLatin1(b.name));
+    }
+}
+
+// Software Options on both language pages and the Connection tab after
+// "Check Available Update". The version check is a stand-in: the
+// screenshots contact nothing.
+void saveOptionsStates(MainWindow &window, const QString &out)
+{
+    window.setVersionCheck([] { return false; });
+    TFOptions *options = window.optionsDialog();
+    options->show();
+    QApplication::processEvents();
+    grabTo(options, out, QStringLiteral("TFOptions_language"));
+    options->findChild<QPushButton *>(QStringLiteral("Btn_Next"))->click();
+    QApplication::processEvents();
+    grabTo(options, out, QStringLiteral("TFOptions_language_page2"));
+    options->findChild<QTabWidget *>()->setCurrentIndex(1);
+    options->findChild<QCheckBox *>(QStringLiteral("CB_Internet"))->setChecked(true);
+    options->findChild<QCheckBox *>(QStringLiteral("CB_Update"))->setChecked(true);
+    options->findChild<QPushButton *>(QStringLiteral("Btn_Check_Update"))->click();
+    QApplication::processEvents();
+    grabTo(options, out, QStringLiteral("TFOptions_connection"));
+    options->hide();
+}
+
+// Every window in the workspace's current language.
+void saveAllWindows(MainWindow &window, const QString &out)
+{
+    QDir().mkpath(out);
+    Workspace &ws = window.workspace();
+    const QString project = ws.projectName;
+    ws.setActiveProject(QString());
+    window.showProjectLines();
+    save(&window, out, QStringLiteral("main_no_project"));
+    ws.setActiveProject(project);
+    window.showProjectLines();
+    save(&window, out, QStringLiteral("main_with_project"));
+
+    const QList<QDialog *> dialogs = window.findChildren<QDialog *>(Qt::FindDirectChildrenOnly);
+    for (QDialog *d : dialogs) {
+        const QString name = QString::fromLatin1(d->metaObject()->className());
+        save(d, out, name);
+    }
+    if (auto *parGen = window.findChild<TFParGen *>())
+        saveParGenStates(parGen, ws.files.parGen, out);
+    if (auto *update = window.findChild<TFBootTCP *>())
+        saveUpdateStates(update, out);
+    if (auto *snmpEditor = window.findChild<TFSNMP_Trap_Access *>())
+        saveSnmpStates(snmpEditor, ws.files.snmpTrap, out);
+    if (auto *pdo = window.findChild<TFSet_PDO_Access *>())
+        saveTableStates(window, pdo, out);
+    saveOptionsStates(window, out);
+    saveMessageBoxes(window, out);
+
+    // The main window's update notice (a stand-in check names a newer version).
+    window.setVersionCheck([] { return true; });
+    window.onUpdateTimer();
+    save(&window, out, QStringLiteral("main_update_link"));
+    window.setVersionCheck([] { return false; });
+    window.onUpdateTimer();
+    window.updateTimer().stop();
 }
 
 } // namespace
@@ -161,55 +338,33 @@ int main(int argc, char *argv[])
     QTemporaryDir programFolder;
     ScriptedPrompter prompter;
     MainWindow window(prompter, programFolder.path());
-    save(&window, out, QStringLiteral("main_no_project"));
+    Workspace &ws = window.workspace();
 
-    projects::create(window.workspace(), QStringLiteral("Demo"));
-    window.showProjectLines();
-    save(&window, out, QStringLiteral("main_with_project"));
-
-    const QList<QDialog *> dialogs = window.findChildren<QDialog *>(Qt::FindDirectChildrenOnly);
-    for (QDialog *d : dialogs) {
-        const QString name = QString::fromLatin1(d->metaObject()->className());
-        save(d, out, name);
-    }
-    if (auto *parGen = window.findChild<TFParGen *>())
-        saveParGenStates(parGen, window.workspace().files.parGen, out);
-    if (auto *update = window.findChild<TFBootTCP *>())
-        saveUpdateStates(update, out);
-    if (auto *snmpEditor = window.findChild<TFSNMP_Trap_Access *>())
-        saveSnmpStates(snmpEditor, window.workspace().files.snmpTrap, out);
-    if (auto *pdo = window.findChild<TFSet_PDO_Access *>())
-        saveTableStates(window, pdo, out);
-
-    // Software Options with seven languages (two pages) and the Connection
-    // tab after "Check Available Update". The version check is a stand-in:
-    // the screenshots contact nothing.
+    // The languages that ship, English first, plus two stand-ins (copies of
+    // English.lng) so that Software Options has a second page.
     const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/../../LANGUAGE");
-    const QString langFolder = window.workspace().languageFolder;
     for (const QString &f : QDir(shipped).entryList(QDir::Files))
-        QFile::copy(QDir(shipped).filePath(f), QDir(langFolder).filePath(f));
-    for (const char *name : {"Deutsch", "Espanol", "Francais", "Italiano", "Nederlands", "Portugues"})
+        QFile::copy(QDir(shipped).filePath(f), QDir(ws.languageFolder).filePath(f));
+    QStringList languages;
+    for (const QString &f : QDir(shipped).entryList({QStringLiteral("*.lng")}, QDir::Files))
+        languages << f.chopped(4);
+    languages.removeAll(QStringLiteral("English"));
+    languages.prepend(QStringLiteral("English"));
+    for (const char *name : {"Nederlands", "Portugues"})
         QFile::copy(QDir(shipped).filePath(QStringLiteral("English.lng")),
-                    QDir(langFolder).filePath(QString::fromLatin1(name) + QStringLiteral(".lng")));
-    window.setVersionCheck([] { return false; });
-    TFOptions *options = window.optionsDialog();
-    options->show();
-    QApplication::processEvents();
-    options->grab().save(QDir(out).filePath(QStringLiteral("TFOptions_language.png")));
-    options->findChild<QPushButton *>(QStringLiteral("Btn_Next"))->click();
-    QApplication::processEvents();
-    options->grab().save(QDir(out).filePath(QStringLiteral("TFOptions_language_page2.png")));
-    options->findChild<QTabWidget *>()->setCurrentIndex(1);
-    options->findChild<QCheckBox *>(QStringLiteral("CB_Internet"))->setChecked(true);
-    options->findChild<QCheckBox *>(QStringLiteral("CB_Update"))->setChecked(true);
-    options->findChild<QPushButton *>(QStringLiteral("Btn_Check_Update"))->click();
-    QApplication::processEvents();
-    options->grab().save(QDir(out).filePath(QStringLiteral("TFOptions_connection.png")));
-    options->hide();
-    // The main window's update notice (a stand-in check names a newer version).
-    window.setVersionCheck([] { return true; });
-    window.onUpdateTimer();
-    save(&window, out, QStringLiteral("main_update_link"));
-    window.updateTimer().stop();
-    return 0;
+                    QDir(ws.languageFolder).filePath(QString::fromLatin1(name) + QStringLiteral(".lng")));
+
+    projects::create(ws, QStringLiteral("Demo"));
+    for (const QString &language : languages) {
+        ws.languageName = language;
+        ws.strings.loadLanguage(ws.languageFolder, ws.languageName);
+        window.Change_Language();
+        window.showProjectLines();
+        saveAllWindows(window, QDir(out).filePath(language));
+    }
+    // Every text that does not fit is listed; the exit status tells whether
+    // there was one.
+    for (const QString &cut : g_cutTexts)
+        fprintf(stderr, "cut text: %s\n", qPrintable(cut));
+    return g_cutTexts.isEmpty() ? 0 : 2;
 }

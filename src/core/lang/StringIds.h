@@ -116,7 +116,14 @@ enum class Str : int {
     UpdateProgramNotStarted = 2032,
     NothingSentToDevice = 2033,
 
-    // 2034-2039: message-box titles and buttons
+    // 2034-2039: message-box titles and buttons (the information box takes
+    // its title from entry 12, "Information")
+    MessageErrorTitle = 2034,
+    MessageWarningTitle = 2035,
+    MessageQuestionTitle = 2036,
+    MessageYes = 2037,
+    MessageNo = 2038,
+    MessageOk = 2039,
 
     // 2040-2043: Set Communication
     DefaultsShownNote = 2040,

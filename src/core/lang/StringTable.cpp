@@ -71,6 +71,42 @@ QString decodeLanguageFile(const QByteArray &bytes)
     return out;
 }
 
+QStringList splitLanguageLines(const QString &text)
+{
+    QString normalized = text;
+    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return normalized.split(QLatin1Char('\n'));
+}
+
+std::optional<LanguageLine> parseLanguageLine(QStringView raw)
+{
+    const QString line = systemTrim(raw);
+    if (!line.startsWith(QLatin1String("STR")))
+        return std::nullopt;
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return std::nullopt;
+    // The index is what stands between "STR" and the character before "=".
+    const qsizetype indexLength = eq - 1 - 3;
+    const QString indexText = indexLength > 0 ? systemTrim(QStringView(line).mid(3, indexLength)) : QString();
+    int index = -1;
+    if (!readDecimalIndex(indexText, index) || index < 0 || index >= StringTable::kSize)
+        return std::nullopt;
+    QString value = systemTrim(QStringView(line).mid(eq + 1));
+    if (value.isEmpty())
+        return std::nullopt;
+    const qsizetype comment = value.indexOf(QLatin1String("/#/"));
+    if (comment >= 0)
+        value = systemTrim(QStringView(value).left(comment));
+    if (value.startsWith(QChar(kPilcrow)))
+        value.remove(0, 1);
+    const qsizetype pilcrow = value.indexOf(QChar(kPilcrow));
+    if (pilcrow >= 0)
+        value.truncate(pilcrow);
+    return LanguageLine{index, value};
+}
+
 StringTable::StringTable()
 {
     buildDefaults();
@@ -99,36 +135,9 @@ void StringTable::applyLanguageFile(const QString &path)
 
 void StringTable::applyLanguageText(const QString &text)
 {
-    // Lines end at CR LF, LF or a lone CR.
-    QString normalized = text;
-    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList lines = normalized.split(QLatin1Char('\n'));
-    for (const QString &raw : lines) {
-        const QString line = systemTrim(raw);
-        if (!line.startsWith(QLatin1String("STR")))
-            continue;
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        // The index is what stands between "STR" and the character before "=".
-        const qsizetype indexLength = eq - 1 - 3;
-        const QString indexText = indexLength > 0 ? systemTrim(QStringView(line).mid(3, indexLength)) : QString();
-        int index = -1;
-        if (!readDecimalIndex(indexText, index) || index < 0 || index >= kSize)
-            continue;
-        QString value = systemTrim(QStringView(line).mid(eq + 1));
-        if (value.isEmpty())
-            continue;
-        const qsizetype comment = value.indexOf(QLatin1String("/#/"));
-        if (comment >= 0)
-            value = systemTrim(QStringView(value).left(comment));
-        if (value.startsWith(QChar(kPilcrow)))
-            value.remove(0, 1);
-        const qsizetype pilcrow = value.indexOf(QChar(kPilcrow));
-        if (pilcrow >= 0)
-            value.truncate(pilcrow);
-        m_texts[index] = value;
+    for (const QString &line : splitLanguageLines(text)) {
+        if (const std::optional<LanguageLine> entry = parseLanguageLine(line))
+            m_texts[entry->index] = entry->value;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The indexed table of user-interface texts: exactly 2100 entries, filled
 // with the built-in English texts and overridden from a language file.
@@ -39,6 +40,19 @@ public:
 private:
     QStringList m_texts;
 };
+
+// What one language-file line does: entry `index` becomes `value`.
+struct LanguageLine
+{
+    int index = -1;
+    QString value;
+};
+
+// Splits decoded language-file text into lines (CR LF, LF or a lone CR).
+QStringList splitLanguageLines(const QString &text);
+
+// The entry that `line` sets, or nothing when the line has no effect.
+std::optional<LanguageLine> parseLanguageLine(QStringView line);
 
 // Decodes the bytes of a language file: UTF-8 and UTF-16 (either byte order)
 // by their byte-order mark, anything else as Windows-1252.
