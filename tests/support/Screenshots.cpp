@@ -261,7 +261,7 @@ void saveMessageBoxes(MainWindow &window, const QString &out)
         {MessageBoxPrompter::Kind::Question, 1100, "message_question"},
     };
     for (const auto &b : boxes) {
-        const std::unique_ptr<QMessageBox> box = prompter.makeBox(b.kind, window.workspace().str(b.text), &window);
+        const std::unique_ptr<QMessageBox> box = prompter.makeBox(b.kind, window.workspace().strAt(b.text), &window);
         save(box.get(), out, QString::fromLatin1(b.name));
     }
 }
