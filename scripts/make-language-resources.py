@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Regenerates the files shipped in resources/language/:
 
-- English.lng: every built-in text of src/lang/BuiltinStrings.cpp as a
+- English.lng: every built-in text of src/core/lang/BuiltinStrings.cpp as a
   language file (UTF-8 with a byte-order mark), a template for translators;
 - English.bmp and DefaultFlag.bmp: the flag pictures of the options dialog
   (48 x 32, 24-bit uncompressed BMP).
@@ -31,7 +31,7 @@ def unescape(text):
 
 
 def english_lng():
-    source = (ROOT / "src" / "lang" / "BuiltinStrings.cpp").read_text(encoding="utf-8")
+    source = (ROOT / "src" / "core" / "lang" / "BuiltinStrings.cpp").read_text(encoding="utf-8")
     lines = [
         "// Tessel language file: English",
         "// One text a line: STR<index> = <text>. A text that begins or ends with",

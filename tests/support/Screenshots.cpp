@@ -184,7 +184,7 @@ int main(int argc, char *argv[])
     // Software Options with seven languages (two pages) and the Connection
     // tab after "Check Available Update". The version check is a stand-in:
     // the screenshots contact nothing.
-    const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/../../LANGUAGE");
+    const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/../../share/tessel/LANGUAGE");
     const QString langFolder = window.workspace().languageFolder;
     for (const QString &f : QDir(shipped).entryList(QDir::Files))
         QFile::copy(QDir(shipped).filePath(f), QDir(langFolder).filePath(f));
