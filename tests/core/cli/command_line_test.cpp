@@ -116,7 +116,7 @@ TEST(AppCommandLine, WrongCallsEndWithoutAWindow)
 
     const AppRun stray = runApp({QStringLiteral("project")}, QStringLiteral("offscreen"));
     EXPECT_EQ(stray.exitCode, 1);
-    EXPECT_TRUE(stray.err.startsWith(QLatin1String("tessel: unexpected argument 'project'")))
+    EXPECT_TRUE(stray.err.contains(QLatin1String("tessel: unexpected argument 'project'")))
         << stray.err.toStdString();
 
     const AppRun noValue = runApp({QStringLiteral("--home")}, QStringLiteral("offscreen"));

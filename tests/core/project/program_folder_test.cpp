@@ -58,10 +58,11 @@ TEST_F(ProgramFolderTest, ChoosesHomeOptionThenPortableThenUserData)
         QDir(path("bin")).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(path("bin")));
         const QString marker = path("bin/portable");
-        if (QByteArray(c.marker) == "file")
+        if (QByteArray(c.marker) == "file") {
             ASSERT_TRUE(testsupport::writeAll(marker, ""));
-        else if (QByteArray(c.marker) == "folder")
+        } else if (QByteArray(c.marker) == "folder") {
             ASSERT_TRUE(QDir().mkpath(marker));
+        }
         env.xdgDataHome = QString::fromUtf8(c.xdgDataHome).replace(QStringLiteral("ROOT/"), path("") + '/');
         const QString home = QString::fromUtf8(c.homeOption).replace(QStringLiteral("ROOT/"), path("") + '/');
 
