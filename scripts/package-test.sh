@@ -2,10 +2,14 @@
 # Builds the Debian package and checks it: lintian on the package, the
 # validators on its desktop entry and metainfo, then the unpacked programs:
 # versions, help, a compile, and the window program's choice of folders.
+#   scripts/package-test.sh [DEB]   checks DEB instead of building the package
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-deb="$(bash scripts/package.sh | tail -n 1)"
+deb="${1:-}"
+if [ -z "$deb" ]; then
+  deb="$(bash scripts/package.sh | tail -n 1)"
+fi
 work="$(mktemp -d)"
 app_pid=""
 cleanup() {
