@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QScreen>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
