@@ -39,7 +39,10 @@ for size in 48 128 256; do
   file "$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png" | grep -q "PNG image data, $size x $size" \
     || fail "the ${size} px icon is not a $size x $size PNG"
 done
-dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" || fail "Depends does not name the Qt libraries"
+depends="$(dpkg-deb -f "$deb" Depends)"
+for lib in libqt6widgets6 libqt6svg6 libpugixml1v5; do
+  grep -q "$lib" <<<"$depends" || fail "Depends does not name $lib: $depends"
+done
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" || fail "metainfo"
 
