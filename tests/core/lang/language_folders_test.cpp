@@ -19,9 +19,9 @@ struct LoadCase
     const char *text12;       // entry 12 afterwards ("" = built-in)
 };
 
-void writeFiles(const QString &folder, const QString &spec)
+void writeFiles(const QString &folder, const QString &files)
 {
-    for (const QString &item : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString &item : files.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList parts = item.split(QLatin1Char('='));
         ASSERT_TRUE(testsupport::writeAll(QDir(folder).filePath(parts[0] + QStringLiteral(".lng")),
                                           "STR12 = " + parts[1].toUtf8() + "\r\n"));
