@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 DEV := build/dev
 REL := build/release
 
-.PHONY: deps configure build run test screenshots bench fuzz clean
+.PHONY: deps configure build run test screenshots bench fuzz package package-test clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -34,5 +34,13 @@ fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 
+# The Debian package (build/package/package/tessel_<version>_<arch>.deb) and its check.
+package: deps
+	@JOBS=$(JOBS) bash scripts/package.sh
+
+package-test: deps
+	@JOBS=$(JOBS) bash scripts/package-test.sh
+
+# Only build output: projects live in the user's data folder, not here.
 clean:
 	rm -rf build

@@ -9,6 +9,7 @@ packages=(
   libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   snmp
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream
 )
 
 missing=()

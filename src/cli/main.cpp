@@ -3,6 +3,7 @@
 #include "ProductIdentity.h"
 #include "cli/Commands.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
@@ -14,7 +15,9 @@ const char *kUsage =
     "       tessel-cli check PROJECT_DIR       run the editors' checks on the project's files\n"
     "       tessel-cli mib PROJECT_DIR OUT_FILE  write the SNMP MIB of the project\n"
     "       tessel-cli eds PROJECT_DIR OUT_FILE  write the CANopen EDS of the project\n"
-    "       tessel-cli --help | --version\n";
+    "       tessel-cli -h | --help | -v | --version\n"
+    "Options go before the command; every word after it is the command's own.\n"
+    "Exit status: 0 done, 1 failed (the reason is on stderr), 2 wrong call.\n";
 
 } // namespace
 
@@ -31,15 +34,28 @@ int usageError()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.size() == 1 && args[0] == QLatin1String("--help")) {
+    QCommandLineParser parser;
+    // Options only before the command, so that a file name after it may
+    // start with a dash.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show the usage."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version."));
+    parser.addOption(help);
+    parser.addOption(version);
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "tessel-cli: %s\n", qPrintable(parser.errorText()));
+        return cli::usageError();
+    }
+    if (parser.isSet(help)) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (args.size() == 1 && args[0] == QLatin1String("--version")) {
+    if (parser.isSet(version)) {
         std::printf("tessel-cli %s %s\n", product::kSoftwareCode, product::kVersion);
         return 0;
     }
+    const QStringList args = parser.positionalArguments();
     if (args.isEmpty())
         return cli::usageError();
     const QString command = args[0];

@@ -342,7 +342,7 @@ int main(int argc, char *argv[])
 
     // The languages that ship, English first, plus two stand-ins (copies of
     // English.lng) so that Software Options has a second page.
-    const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/../../LANGUAGE");
+    const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/../../share/tessel/LANGUAGE");
     for (const QString &f : QDir(shipped).entryList(QDir::Files))
         QFile::copy(QDir(shipped).filePath(f), QDir(ws.languageFolder).filePath(f));
     QStringList languages;

@@ -437,6 +437,7 @@ const BuiltinString kBuiltinStrings[] = {
     {2041, u"was not a valid XML file when this window was opened. Do you want to replace it with the values shown?"},
     {2042, u"Show or hide the pass phrase"},
     {2043, u" (not a valid bit rate)"},
+    {2090, u"The folder for your projects and settings cannot be used:"},
 };
 
 const int kBuiltinStringCount = int(sizeof(kBuiltinStrings) / sizeof(kBuiltinStrings[0]));

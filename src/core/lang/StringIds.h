@@ -137,5 +137,8 @@ enum class Str : int {
 
     // 2075-2089: objects taken from a device's EDS
 
-    // 2090-2099: free
+    // 2090-2094: the program folder
+    ProgramFolderNotReady = 2090,
+
+    // 2095-2099: free
 };

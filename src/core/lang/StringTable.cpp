@@ -143,16 +143,31 @@ void StringTable::applyLanguageText(const QString &text)
 
 void StringTable::loadLanguage(const QString &languageFolder, QString &name)
 {
+    loadLanguage(QStringList{languageFolder}, name);
+}
+
+void StringTable::loadLanguage(const QStringList &languageFolders, QString &name)
+{
     buildDefaults();
-    const QString path = joinPath(languageFolder, name + QStringLiteral(".lng"));
-    if (QFile::exists(path)) {
+    const QString path = findLanguageFile(languageFolders, name + QStringLiteral(".lng"));
+    if (!path.isEmpty()) {
         applyLanguageFile(path);
         return;
     }
     name = QStringLiteral("English");
-    const QString english = joinPath(languageFolder, QStringLiteral("English.lng"));
-    if (QFile::exists(english))
+    const QString english = findLanguageFile(languageFolders, QStringLiteral("English.lng"));
+    if (!english.isEmpty())
         applyLanguageFile(english);
+}
+
+QString StringTable::findLanguageFile(const QStringList &languageFolders, const QString &fileName)
+{
+    for (const QString &folder : languageFolders) {
+        const QString path = joinPath(folder, fileName);
+        if (QFile::exists(path))
+            return path;
+    }
+    return {};
 }
 
 QString StringTable::text(int index) const

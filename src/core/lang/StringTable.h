@@ -28,6 +28,13 @@ public:
     // Built-in texts, then <folder>/<name>.lng; when that file does not exist
     // `name` becomes "English" and <folder>/English.lng is applied if present.
     void loadLanguage(const QString &languageFolder, QString &name);
+    // The same over several folders: each file is taken from the first folder
+    // that holds it.
+    void loadLanguage(const QStringList &languageFolders, QString &name);
+
+    // <folder>/<fileName> for the first folder that holds that file; empty
+    // when none does.
+    static QString findLanguageFile(const QStringList &languageFolders, const QString &fileName);
 
     // Entry N; an index outside the table gives an empty text.
     QString text(int index) const;

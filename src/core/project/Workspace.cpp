@@ -37,3 +37,11 @@ QString Workspace::settingsPath() const
 {
     return joinPath(programFolder, QStringLiteral("Tessel.xml"));
 }
+
+QStringList Workspace::languageFolders() const
+{
+    QStringList folders{languageFolder};
+    if (!shippedLanguageFolder.isEmpty() && shippedLanguageFolder != languageFolder)
+        folders << shippedLanguageFolder;
+    return folders;
+}

@@ -21,6 +21,8 @@ struct Workspace
     QString masterFolder;
     QString projectsFolder;
     QString languageFolder;
+    // The languages installed with the program (read-only); empty: none.
+    QString shippedLanguageFolder;
 
     QString projectName;
     QString projectFolder; // empty: no active project
@@ -57,4 +59,8 @@ struct Workspace
     void setActiveProject(const QString &name);
 
     QString settingsPath() const;
+
+    // Where language files and flags are looked up: the user's LANGUAGE
+    // first, so that a file of the same name there wins, then the shipped one.
+    QStringList languageFolders() const;
 };

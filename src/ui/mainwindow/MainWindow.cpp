@@ -136,7 +136,8 @@ QString updateLinkText(const Workspace &ws)
 
 } // namespace
 
-MainWindow::MainWindow(Prompter &prompter, const QString &programFolder, QWidget *parent)
+MainWindow::MainWindow(Prompter &prompter, const QString &programFolder, const QString &shippedLanguageFolder,
+                       QWidget *parent)
     : QWidget(parent)
     , m_prompter(prompter)
 {
@@ -144,8 +145,9 @@ MainWindow::MainWindow(Prompter &prompter, const QString &programFolder, QWidget
     // 1. The string table exists (built with the workspace). 2. Layout.
     layOut();
 
-    // 3. Folders beside the executable.
+    // 3. The program folder and its working folders.
     m_ws.setProgramFolder(programFolder);
+    m_ws.shippedLanguageFolder = shippedLanguageFolder;
     m_ws.createFolders();
 
     // 4-5. Settings.
@@ -163,7 +165,7 @@ MainWindow::MainWindow(Prompter &prompter, const QString &programFolder, QWidget
     setWindowTitle(QString::fromLatin1(product::kWindowTitle));
 
     // 8. Language.
-    m_ws.strings.loadLanguage(m_ws.languageFolder, m_ws.languageName);
+    m_ws.strings.loadLanguage(m_ws.languageFolders(), m_ws.languageName);
 
     // 9. Last project.
     const QString name = m_ws.projectName;

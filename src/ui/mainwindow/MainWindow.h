@@ -36,9 +36,11 @@ public:
     static constexpr int kFirstInterval = 60000;
     static constexpr int kLaterInterval = 7200000;
 
-    // Runs the start-up sequence with `programFolder` as the program folder,
+    // Runs the start-up sequence with `programFolder` as the program folder
+    // and the languages of `shippedLanguageFolder` (if any) beside the user's,
     // then creates every dialog, hidden.
-    MainWindow(Prompter &prompter, const QString &programFolder, QWidget *parent = nullptr);
+    MainWindow(Prompter &prompter, const QString &programFolder, const QString &shippedLanguageFolder = QString(),
+               QWidget *parent = nullptr);
     ~MainWindow() override;
 
     Workspace &workspace() { return m_ws; }

@@ -69,20 +69,22 @@ QString languageNameOf(const QString &fileName)
     return fileName.left(fileName.size() - 4);
 }
 
-// The flag of `name`: <folder>/<name>.bmp, else <folder>/DefaultFlag.bmp;
-// a null picture when neither can be read.
-QPixmap flagPicture(const QString &folder, const QString &name)
+// The flag of `name`: <name>.bmp, else DefaultFlag.bmp, each taken from the
+// first folder where it can be read; a null picture when none can.
+QPixmap flagPicture(const QStringList &folders, const QString &name)
 {
     for (const QString &file : {name + QStringLiteral(".bmp"), QStringLiteral("DefaultFlag.bmp")}) {
-        const QString path = joinPath(folder, file);
-        if (!QFileInfo(path).isFile())
-            continue;
-        QPixmap p(path, "BMP");
-        if (p.isNull())
-            continue;
-        if (p.width() > kFlagSize || p.height() > kFlagSize)
-            p = p.scaled(kFlagSize, kFlagSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        return p;
+        for (const QString &folder : folders) {
+            const QString path = joinPath(folder, file);
+            if (!QFileInfo(path).isFile())
+                continue;
+            QPixmap p(path, "BMP");
+            if (p.isNull())
+                continue;
+            if (p.width() > kFlagSize || p.height() > kFlagSize)
+                p = p.scaled(kFlagSize, kFlagSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            return p;
+        }
     }
     return {};
 }
@@ -239,10 +241,15 @@ void TFOptions::Create_Lang_List()
 #else
     const QDir::Filters filters = QDir::Files | QDir::CaseSensitive;
 #endif
-    const QFileInfoList files =
-        QDir(m_ws.languageFolder).entryInfoList({QStringLiteral("*.lng")}, filters, QDir::NoSort);
-    for (const QFileInfo &f : files)
-        m_languages << f.fileName();
+    // The user's folder comes first: a file of the same name there hides the
+    // shipped one.
+    for (const QString &folder : m_ws.languageFolders()) {
+        const QFileInfoList files =
+            QDir(folder).entryInfoList({QStringLiteral("*.lng")}, filters, QDir::NoSort);
+        for (const QFileInfo &f : files)
+            if (!m_languages.contains(f.fileName()))
+                m_languages << f.fileName();
+    }
     std::sort(m_languages.begin(), m_languages.end(), [](const QString &a, const QString &b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;
@@ -273,7 +280,7 @@ void TFOptions::Update_Lang_Page(int page)
         name->setText(language);
         name->adjustSize();
         name->show();
-        const QPixmap picture = flagPicture(m_ws.languageFolder, language);
+        const QPixmap picture = flagPicture(m_ws.languageFolders(), language);
         flag->setPixmap(picture);
         flag->setVisible(!picture.isNull());
     }
@@ -303,7 +310,7 @@ void TFOptions::chooseLanguage(int slot)
     // The workspace keeps its language name until OK, whatever the fallback
     // to English does here.
     QString loaded = name;
-    m_ws.strings.loadLanguage(m_ws.languageFolder, loaded);
+    m_ws.strings.loadLanguage(m_ws.languageFolders(), loaded);
     if (m_changeLanguage)
         m_changeLanguage();
     else

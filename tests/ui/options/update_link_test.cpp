@@ -215,7 +215,7 @@ TEST(AboutBox, ShowsTheFixedTextsAndOpensTheHomePage)
 
 TEST(ShippedLanguages, EnglishFileRestatesTheBuiltInTexts)
 {
-    const QString folder = QStringLiteral(TESSEL_BINARY_DIR "/LANGUAGE");
+    const QString folder = QStringLiteral(TESSEL_BINARY_DIR "/share/tessel/LANGUAGE");
     ASSERT_TRUE(QFile::exists(folder + QStringLiteral("/English.lng")));
     StringTable builtIn;
     builtIn.buildDefaults();
@@ -234,7 +234,7 @@ TEST(ShippedLanguages, EnglishFileRestatesTheBuiltInTexts)
 
 TEST(ShippedLanguages, EveryLanguageHasAFlagAndThereIsADefault)
 {
-    const QDir folder(QStringLiteral(TESSEL_BINARY_DIR "/LANGUAGE"));
+    const QDir folder(QStringLiteral(TESSEL_BINARY_DIR "/share/tessel/LANGUAGE"));
     const QStringList languages = folder.entryList({QStringLiteral("*.lng")}, QDir::Files);
     ASSERT_FALSE(languages.isEmpty());
     QStringList pictures = {QStringLiteral("DefaultFlag.bmp")};
