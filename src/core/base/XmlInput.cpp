@@ -1,5 +1,7 @@
 #include "core/base/XmlInput.h"
 
+#include "core/base/XmlScan.h"
+
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <array>
@@ -319,7 +321,6 @@ std::optional<InputFault> decodeAndCheck(const QByteArray &bytes, DecodedInput &
             const qsizetype bad = firstInvalidUtf8(all, bom);
             if (bad >= 0)
                 return InputFault{QStringLiteral("byte %1 is not valid UTF-8").arg(hexByte(quint8(all[bad]))), bad};
-            decoded.text = QString::fromUtf8(all.sliced(bom));
             out.m_form = Form::Utf8;
             out.m_utf8 = bytes;
         } else {
@@ -331,6 +332,18 @@ std::optional<InputFault> decodeAndCheck(const QByteArray &bytes, DecodedInput &
         out.m_prefix = bom;
     }
 
+    // The fast scan settles the usual file; the full checker decides what
+    // the scan leaves open and words the reason for a fault.
+    if (out.m_form != Form::Utf8)
+        out.m_utf8 = decoded.text.toUtf8();
+    const qsizetype start = out.m_form == Form::Utf8 ? out.m_prefix : 0;
+    const scan::Result scanned = scan::scan(QByteArrayView(out.m_utf8).sliced(start));
+    if (scanned.verdict == scan::Verdict::WellFormed) {
+        out.m_innerInstruction = scanned.innerInstruction;
+        return std::nullopt;
+    }
+    if (out.m_form == Form::Utf8)
+        decoded.text = QString::fromUtf8(all.sliced(out.m_prefix));
     const CheckResult checked = check(decoded.text);
     if (checked.errorUnit) {
         const qint64 unit = *checked.errorUnit;
@@ -341,9 +354,9 @@ std::optional<InputFault> decodeAndCheck(const QByteArray &bytes, DecodedInput &
             at = out.m_prefix + 2 * unit;
         return InputFault{checked.reason, at};
     }
+    if (scanned.verdict == scan::Verdict::Fault) // the stricter verdict stands
+        return InputFault{scanned.reason, out.fileOffset(start + scanned.offset)};
     out.m_innerInstruction = checked.innerInstruction;
-    if (out.m_form != Form::Utf8)
-        out.m_utf8 = decoded.text.toUtf8();
     return std::nullopt;
 }
 

@@ -8,7 +8,8 @@
 // their byte-order mark or declared encoding, and checked against every
 // well-formedness rule of XML 1.0. The DOM parser alone is lenient (it takes
 // a doubled attribute, an unknown entity or a second root element); nothing
-// reaches it that this step refuses.
+// reaches it that this step refuses. A fast scan (XmlScan.h) settles plain
+// files; the stream checker of Qt decides the rest and words every fault.
 namespace xml {
 
 // Why and where (byte offset in the file) the bytes are refused.

@@ -1,7 +1,9 @@
 // What the parse step refuses before the DOM sees a file, where it says the
 // fault is, and how it decodes what it accepts.
 #include "core/base/Xml.h"
+#include "core/base/XmlScan.h"
 
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,4 +145,61 @@ TEST(XmlInput, EveryNodeBeforeTheRootElementTakesItsPlace)
     }
     // Inside the root, a processing instruction is passed over as before.
     EXPECT_EQ(parsedText("<R><A>a<?x y?>b</A><?z?></R><?after?>"), QStringLiteral("ab"));
+}
+
+TEST(XmlScan, FastVerdictNeverAcceptsWhatTheFullCheckerRefuses)
+{
+    using xml::scan::Verdict;
+    const struct
+    {
+        QByteArray bytes;
+        Verdict expected;
+    } cases[] = {
+        // Files as the system writes them, and hand edits that stay whole: settled by the scan.
+        {"<R>\n\t<L>\n\t\t<row A=\"1\" B='x &amp; &#233;&#x10FFFF;' C=\"\" />\n\t</L>\n</R>\n<!--SW_VERSION = 1.002-->\n",
+         Verdict::WellFormed},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone='yes'?>\r\n<R><A><![CDATA[<x>]]></A>a]b]>c</R>",
+         Verdict::WellFormed},
+        {"<?pi x?><!-- c - d --><R><A>\xC3\xA9\xF0\x9F\x99\x82</A></R><?after?>", Verdict::WellFormed},
+        // Left to the full checker.
+        {"<!DOCTYPE R><R/>", Verdict::Unsure},
+        {"<a:R xmlns:a=\"u\"/>", Verdict::Unsure},
+        {"<R xmlns=\"u\"/>", Verdict::Unsure},
+        {"<\xC3\xA9/>", Verdict::Unsure},
+        {"<?xml version=\"1.1\"?><R/>", Verdict::Unsure},
+        // Refused.
+        {"<R a=\"1\"b=\"2\"/>", Verdict::Fault},
+        {"<R a=\"1\" a=\"2\"/>", Verdict::Fault},
+        {"<R>&foo;</R>", Verdict::Fault},
+        {"<R>&#0;</R>", Verdict::Fault},
+        {"<R>&#xD800;</R>", Verdict::Fault},
+        {"<R>&#99999999999;</R>", Verdict::Fault},
+        {"<R>&#x;</R>", Verdict::Fault},
+        {"<R></S>", Verdict::Fault},
+        {"<R><S></R></S>", Verdict::Fault},
+        {"<R>", Verdict::Fault},
+        {"<R/>x", Verdict::Fault},
+        {"x<R/>", Verdict::Fault},
+        {"<R><!-- a--b --></R>", Verdict::Fault},
+        {"<R><!-- a ---></R>", Verdict::Fault},
+        {"<R>]]></R>", Verdict::Fault},
+        {"<R a=\"<\"/>", Verdict::Fault},
+        {"<R a=b/>", Verdict::Fault},
+        {"<R><?xml version=\"1.0\"?></R>", Verdict::Fault},
+        {"<R><!X></R>", Verdict::Fault},
+        {"<R>\x0B</R>", Verdict::Fault},
+        {"<R>\xEF\xBF\xBE</R>", Verdict::Fault},
+        {"<!-- only -->", Verdict::Fault},
+        {"", Verdict::Fault},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        const xml::scan::Result r = xml::scan::scan(c.bytes);
+        EXPECT_EQ(r.verdict, c.expected) << r.reason.toStdString();
+        QXmlStreamReader reader(c.bytes);
+        while (!reader.atEnd())
+            reader.readNext();
+        if (c.expected != Verdict::Unsure) // what the scan leaves open, the full checker may take or refuse
+            EXPECT_EQ(reader.hasError(), c.expected == Verdict::Fault) << reader.errorString().toStdString();
+    }
 }
