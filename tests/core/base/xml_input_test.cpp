@@ -199,7 +199,9 @@ TEST(XmlScan, FastVerdictNeverAcceptsWhatTheFullCheckerRefuses)
         QXmlStreamReader reader(c.bytes);
         while (!reader.atEnd())
             reader.readNext();
-        if (c.expected != Verdict::Unsure) // what the scan leaves open, the full checker may take or refuse
+        // What the scan leaves open, the full checker may take or refuse.
+        if (c.expected != Verdict::Unsure) {
             EXPECT_EQ(reader.hasError(), c.expected == Verdict::Fault) << reader.errorString().toStdString();
+        }
     }
 }
