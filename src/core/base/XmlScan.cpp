@@ -87,6 +87,18 @@ private:
         return true;
     }
 
+    // Skips printable ASCII up to the next byte that needs a closer look:
+    // `a`, `b` or `c`, markup, a control character or a multi-byte sequence.
+    void skipPlain(char a, char b, char c)
+    {
+        while (m_i < m_n) {
+            const char ch = m_p[m_i];
+            if (quint8(ch) < 0x20 || quint8(ch) >= 0x80 || ch == a || ch == b || ch == c)
+                return;
+            ++m_i;
+        }
+    }
+
     // An ASCII name without colon; anything else is left to the full checker.
     bool name(QByteArrayView &out)
     {
@@ -148,7 +160,7 @@ private:
         if (quote != '"' && quote != '\'')
             return fail("quoted attribute value expected");
         ++m_i;
-        while (!atEnd() && m_p[m_i] != quote) {
+        for (skipPlain(quote, '<', '&'); !atEnd() && m_p[m_i] != quote; skipPlain(quote, '<', '&')) {
             if (m_p[m_i] == '<')
                 return fail("'<' not allowed in an attribute value");
             if (m_p[m_i] == '&' ? !reference() : !character())
@@ -364,6 +376,7 @@ private:
             }
             if (!ok)
                 return false;
+            skipPlain('<', '&', ']');
         }
         return true;
     }
