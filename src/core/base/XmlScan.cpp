@@ -376,7 +376,8 @@ private:
             }
             if (!ok)
                 return false;
-            skipPlain('<', '&', ']');
+            if (!m_open.empty()) // after the root, misc() looks at what follows
+                skipPlain('<', '&', ']');
         }
         return true;
     }

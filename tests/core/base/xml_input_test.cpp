@@ -179,6 +179,8 @@ TEST(XmlScan, FastVerdictNeverAcceptsWhatTheFullCheckerRefuses)
         {"<R><S></R></S>", Verdict::Fault},
         {"<R>", Verdict::Fault},
         {"<R/>x", Verdict::Fault},
+        {"<R></R>x", Verdict::Fault},
+        {"<R><A>t</A></R>C#--x-->", Verdict::Fault},
         {"x<R/>", Verdict::Fault},
         {"<R><!-- a--b --></R>", Verdict::Fault},
         {"<R><!-- a ---></R>", Verdict::Fault},
