@@ -1,6 +1,8 @@
 // Any bytes as every project file at once: the compile either stops with
 // XmlError or ConversionError, or yields two images of the fixed sizes with
-// a correct block checksum, and compiling again gives the same bytes.
+// a correct block checksum, and compiling again gives the same bytes. Bytes
+// that the stream checker refuses are never compiled: they stop with XmlError.
+#include "StreamVerdict.h"
 #include "core/base/Xml.h"
 #include "core/compiler/Compiler.h"
 
@@ -21,14 +23,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             __builtin_trap();
     }
 
+    const bool refused = fuzzcheck::checkerRefuses(bytes);
     compiler::Compilation first;
     try {
         first = compiler::compileProject(paths);
     } catch (const XmlError &) {
         return 0;
     } catch (const compiler::ConversionError &) {
+        if (refused)
+            __builtin_trap();
         return 0;
     }
+    if (refused)
+        __builtin_trap();
     if (first.bank1.size() != 27136 || first.bank2.size() != 57344)
         __builtin_trap();
     quint32 sum = 0;

@@ -1,6 +1,8 @@
 // Any bytes as SNMP_Trap.xml, PDO_CANopen.xml or SDO_Server_CANopen.xml (the
 // first byte chooses): the MIB and EDS writers either stop with their error
 // or give an ASCII text of CR LF lines; the EDS never holds a section twice.
+// Bytes that the stream checker refuses always stop both with XmlError.
+#include "StreamVerdict.h"
 #include "core/base/Xml.h"
 #include "core/devfiles/Eds.h"
 #include "core/devfiles/LeftOutRows.h"
@@ -55,13 +57,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const char *name : names)
         QFile::remove(dir.filePath(QLatin1String(name)));
     const QString path = dir.filePath(QLatin1String(names[data[0] % 3]));
-    if (!writeFile(path, QByteArray(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1))))
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    if (!writeFile(path, bytes))
         return 0;
+    const bool refused = fuzzcheck::checkerRefuses(bytes);
 
     (void)devfiles::leftOutRows(dir.path());
 
     try {
         const devfiles::MibLists lists = devfiles::Read_MIB_Lists(dir.filePath(QLatin1String(names[0])));
+        if (refused && data[0] % 3 == 0)
+            __builtin_trap();
         if (lists.read.size() > devfiles::kMibListCapacity || lists.write.size() > devfiles::kMibListCapacity)
             __builtin_trap();
         requireAsciiLines(devfiles::mibText(lists));
@@ -70,6 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     try {
         const devfiles::EdsInput input = devfiles::readEdsInput(dir.path());
+        if (refused && data[0] % 3 != 0)
+            __builtin_trap();
         if (input.pdos.receive.size() > devfiles::kPdoListCapacity
             || input.pdos.transmit.size() > devfiles::kPdoListCapacity)
             __builtin_trap();
@@ -85,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     } catch (const XmlError &) {
     } catch (const devfiles::EdsInputError &) {
+        if (refused && data[0] % 3 != 0)
+            __builtin_trap();
     }
     return 0;
 }

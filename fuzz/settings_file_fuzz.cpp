@@ -1,5 +1,7 @@
 // Any bytes as Tessel.xml: reading never fails hard, and what it reads can be
-// written and read back to the same values.
+// written and read back to the same values. Bytes that the stream checker
+// refuses are not read at all.
+#include "StreamVerdict.h"
 #include "core/project/SettingsFile.h"
 #include "core/project/Workspace.h"
 
@@ -19,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         f.write(reinterpret_cast<const char *>(data), qint64(size));
     }
     Workspace ws;
-    settings::read(ws, path);
+    const bool read = settings::read(ws, path);
+    if (read && fuzzcheck::checkerRefuses(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))))
+        __builtin_trap();
     const QByteArray again = settings::build(ws);
     {
         QFile f(path);

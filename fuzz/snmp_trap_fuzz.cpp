@@ -1,6 +1,8 @@
 // Any bytes as SNMP_Trap.xml: reading either raises XmlError or gives a
 // table; what it gives is written and read back to the same document, and
-// the check runs on it without failing hard.
+// the check runs on it without failing hard. Bytes that the stream checker
+// refuses always raise XmlError.
+#include "StreamVerdict.h"
 #include "core/base/Xml.h"
 #include "core/lang/StringTable.h"
 #include "core/snmp/SnmpTable.h"
@@ -27,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static QTemporaryDir dir;
     static const StringTable strings;
     const QString path = dir.filePath(QString::fromLatin1(snmp::kFileName));
-    if (!writeFile(path, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))))
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (!writeFile(path, bytes))
         return 0;
 
     snmp::Table table = snmp::resetTable();
@@ -36,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const XmlError &) {
         return 0;
     }
+    if (fuzzcheck::checkerRefuses(bytes))
+        __builtin_trap();
     if (table.read.size() != snmp::kRowCount || table.write.size() != snmp::kRowCount)
         __builtin_trap();
     (void)snmp::Controllo_dati(table, strings);

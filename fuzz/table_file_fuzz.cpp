@@ -1,6 +1,8 @@
 // Any bytes as one of the CANopen table files: loading either fails with
 // XmlError or fills the grids; what was loaded saves and loads back to the
-// same table, and the check runs to its end.
+// same table, and the check runs to its end. Bytes that the stream checker
+// refuses always raise XmlError.
+#include "StreamVerdict.h"
 #include "core/canopen/CanopenTables.h"
 #include "core/tables/TableFile.h"
 #include "core/base/Xml.h"
@@ -29,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const StringTable strings;
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const bool refused = fuzzcheck::checkerRefuses(bytes);
     for (const TableSchema *schema : {&canopen::sdoServerSchema(), &canopen::sdoClientSchema(), &canopen::pdoSchema(),
                                       &canopen::nodeGuardSchema(), &canopen::restartSchema()}) {
         TableFile table(*schema);
@@ -37,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         } catch (const XmlError &) {
             continue;
         }
+        if (refused)
+            __builtin_trap();
         (void)table.check(strings, DataSizes{});
         TableFile back(*schema);
         back.loadBytes(table.serialize(), schema->fileName);

@@ -1,5 +1,7 @@
 #include "core/base/Xml.h"
 
+#include "core/base/XmlInput.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
@@ -20,16 +22,48 @@ XmlError::XmlError(const QString &file, const QString &reason, qint64 offset)
 
 namespace xml {
 
+namespace {
+
+// Processing instructions are kept only before the root, where they take the
+// root's place like a comment does; inside it they are dropped as before.
+void dropInnerInstructions(pugi::xml_node node)
+{
+    for (pugi::xml_node n = node.first_child(); n;) {
+        const pugi::xml_node next = n.next_sibling();
+        if (n.type() == pugi::node_pi)
+            node.remove_child(n);
+        else if (n.type() == pugi::node_element)
+            dropInnerInstructions(n);
+        n = next;
+    }
+}
+
+} // namespace
+
 void parse(pugi::xml_document &doc, const QByteArray &bytes, const QString &fileName)
 {
-    // Comments are kept so that a comment standing first is seen as the root.
-    // An element whose only content is blanks keeps them: values are read
-    // back exactly as they were typed.
-    const unsigned options = pugi::parse_default | pugi::parse_comments | pugi::parse_ws_pcdata_single;
+    // The bytes are decoded and checked against the rules of XML first: the
+    // DOM parser below is lenient and would read a broken file as if whole.
+    DecodedInput input;
+    if (const std::optional<InputFault> fault = decodeAndCheck(bytes, input))
+        throw XmlError(fileName, fault->reason, fault->offset);
+
+    // Comments, processing instructions and a document type declaration are
+    // kept, so that whichever of them stands first is seen as the root. The
+    // XML declaration is not a node and is read through. An element whose
+    // only content is blanks keeps them: values are read back exactly as
+    // they were typed.
+    const unsigned options = pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype
+                           | pugi::parse_ws_pcdata_single;
+    const QByteArray &utf8 = input.utf8();
     const pugi::xml_parse_result result =
-        doc.load_buffer(bytes.constData(), size_t(bytes.size()), options, pugi::encoding_auto);
+        doc.load_buffer(utf8.constData(), size_t(utf8.size()), options, pugi::encoding_utf8);
     if (!result)
-        throw XmlError(fileName, QString::fromLatin1(result.description()), qint64(result.offset));
+        throw XmlError(fileName, QString::fromLatin1(result.description()), input.fileOffset(result.offset));
+    if (input.hasInnerInstruction())
+        for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
+            if (n.type() == pugi::node_element)
+                dropInnerInstructions(n);
 }
 
 void load(pugi::xml_document &doc, const QString &path)

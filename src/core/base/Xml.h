@@ -28,7 +28,10 @@ namespace xml {
 // The comment written after the root element of every file the system writes.
 inline constexpr const char *kVersionComment = "SW_VERSION = 1.002";
 
-// Parses bytes; on a parse failure throws XmlError naming `fileName`.
+// Parses bytes: decodes them by their byte-order mark or declared encoding
+// (UTF-8 when there is neither) and refuses anything that is not well-formed
+// XML 1.0 by throwing XmlError naming `fileName`, the reason and the byte
+// offset in the file.
 void parse(pugi::xml_document &doc, const QByteArray &bytes, const QString &fileName);
 
 // Reads and parses a file; a file that cannot be read or is not well-formed
@@ -36,8 +39,9 @@ void parse(pugi::xml_document &doc, const QByteArray &bytes, const QString &file
 void load(pugi::xml_document &doc, const QString &path);
 
 // The document's first node, whatever its kind: the system's readers take it
-// as the root. When a comment stands first, every element lookup below it
-// finds nothing and the defaults apply.
+// as the root. When a comment, a processing instruction or a document type
+// declaration stands first, every element lookup below it finds nothing and
+// the defaults apply. The XML declaration is not a node and never the root.
 pugi::xml_node root(const pugi::xml_document &doc);
 
 // First child element of `parent` whose name equals `name` exactly.
