@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 DEV := build/dev
 REL := build/release
 
-.PHONY: deps configure build run test screenshots bench fuzz clean
+.PHONY: deps configure build run test screenshots bench fuzz fuzz-run clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -33,6 +33,11 @@ bench: deps
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
+
+# Every fuzz target for SECONDS seconds each, from the seeds in fuzz/corpus.
+SECONDS ?= 60
+fuzz-run: fuzz
+	@bash scripts/fuzz-run.sh build/fuzz $(SECONDS)
 
 clean:
 	rm -rf build

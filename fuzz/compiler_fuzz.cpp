@@ -1,6 +1,9 @@
-// Any bytes as every project file at once: the compile either stops with
-// XmlError or ConversionError, or yields two images of the fixed sizes with
-// a correct block checksum, and compiling again gives the same bytes.
+// One input split at NUL bytes into the seven project files, in the order
+// ParGen, SDO server, SDO client, PDO, node guarding, restart, SNMP (an empty
+// or absent part leaves that file out), so that projects with several valid
+// files at once are reached. The compile either stops with XmlError or
+// ConversionError, or yields two images of the fixed sizes with a correct
+// block checksum, and compiling again gives the same bytes.
 #include "core/base/Xml.h"
 #include "core/compiler/Compiler.h"
 
@@ -13,11 +16,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static QTemporaryDir dir;
     static const compiler::ProjectPaths paths = compiler::ProjectPaths::inFolder(dir.path());
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QList<QByteArray> parts = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)).split('\0');
+    int i = 0;
     for (const QString *path : {&paths.parGen, &paths.sdoServer, &paths.sdoClient, &paths.pdo, &paths.nodeGuard,
                                 &paths.restart, &paths.snmpTrap}) {
+        const QByteArray part = i < parts.size() ? parts[i] : QByteArray();
+        ++i;
+        QFile::remove(*path);
+        if (part.isEmpty())
+            continue;
         QFile f(*path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(part) != part.size())
             __builtin_trap();
     }
 

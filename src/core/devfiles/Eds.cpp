@@ -5,6 +5,7 @@
 #include "core/base/Paths.h"
 #include "core/base/WholeNumber.h"
 #include "core/base/Xml.h"
+#include "core/base/InputFile.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -291,7 +292,7 @@ void writeManufacturerObject(Lines &out, const SdoIndex &object)
 PdoSummary readPdoSummary(const QString &pdoPath)
 {
     PdoSummary summary;
-    if (!QFileInfo(pdoPath).isFile())
+    if (!input::entryExists(pdoPath))
         return summary;
     pugi::xml_document doc;
     xml::load(doc, pdoPath);
@@ -304,7 +305,7 @@ PdoSummary readPdoSummary(const QString &pdoPath)
 QList<SdoIndex> readSdoObjects(const QString &sdoServerPath)
 {
     QList<SdoIndex> objects;
-    if (!QFileInfo(sdoServerPath).isFile())
+    if (!input::entryExists(sdoServerPath))
         return objects;
     pugi::xml_document doc;
     xml::load(doc, sdoServerPath);
@@ -427,7 +428,7 @@ bool writeEdsFile(const QString &projectFolder, const QString &path, QString *er
             *error = QString::fromStdString(e.what());
         return false;
     }
-    return writeFileAtomically(path, text, error);
+    return writeFileAtomically(path, text, error, OutputPath::UserChosen);
 }
 
 } // namespace devfiles

@@ -1,5 +1,6 @@
 #include "core/lang/StringTable.h"
 
+#include "core/base/InputFile.h"
 #include "core/base/Paths.h"
 #include "core/base/Trim.h"
 #include "core/lang/BuiltinStrings.h"
@@ -43,6 +44,17 @@ bool readDecimalIndex(const QString &text, int &out)
     }
     out = int(negative ? -value : value);
     return true;
+}
+
+// The system's trim as a view of `text`.
+QStringView trimView(QStringView text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && text[e - 1].unicode() <= 0x20)
+        --e;
+    return text.mid(b, e - b);
 }
 
 } // namespace
@@ -89,61 +101,76 @@ void StringTable::buildDefaults()
     }
 }
 
-void StringTable::applyLanguageFile(const QString &path)
+bool StringTable::applyLanguageFile(const QString &path, QString *reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    applyLanguageText(decodeLanguageFile(file.readAll()));
+    const std::optional<QByteArray> bytes = input::readFile(path, input::kLanguageFileLimit, reason);
+    if (!bytes)
+        return false;
+    applyLanguageText(decodeLanguageFile(*bytes));
+    return true;
 }
 
 void StringTable::applyLanguageText(const QString &text)
 {
-    // Lines end at CR LF, LF or a lone CR.
-    QString normalized = text;
-    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList lines = normalized.split(QLatin1Char('\n'));
-    for (const QString &raw : lines) {
-        const QString line = systemTrim(raw);
-        if (!line.startsWith(QLatin1String("STR")))
-            continue;
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        // The index is what stands between "STR" and the character before "=".
-        const qsizetype indexLength = eq - 1 - 3;
-        const QString indexText = indexLength > 0 ? systemTrim(QStringView(line).mid(3, indexLength)) : QString();
-        int index = -1;
-        if (!readDecimalIndex(indexText, index) || index < 0 || index >= kSize)
-            continue;
-        QString value = systemTrim(QStringView(line).mid(eq + 1));
-        if (value.isEmpty())
-            continue;
-        const qsizetype comment = value.indexOf(QLatin1String("/#/"));
-        if (comment >= 0)
-            value = systemTrim(QStringView(value).left(comment));
-        if (value.startsWith(QChar(kPilcrow)))
-            value.remove(0, 1);
-        const qsizetype pilcrow = value.indexOf(QChar(kPilcrow));
-        if (pilcrow >= 0)
-            value.truncate(pilcrow);
-        m_texts[index] = value;
+    // One pass over the text: lines end at CR LF, LF or a lone CR, and each
+    // line is looked at through a view, so the time grows with the size.
+    const QStringView all(text);
+    qsizetype start = 0;
+    while (start <= all.size()) {
+        qsizetype end = start;
+        while (end < all.size() && all[end] != QLatin1Char('\n') && all[end] != QLatin1Char('\r'))
+            ++end;
+        applyLanguageLine(all.mid(start, end - start));
+        if (end < all.size() && all[end] == QLatin1Char('\r') && end + 1 < all.size() && all[end + 1] == QLatin1Char('\n'))
+            ++end;
+        start = end + 1;
     }
 }
 
-void StringTable::loadLanguage(const QString &languageFolder, QString &name)
+void StringTable::applyLanguageLine(QStringView raw)
+{
+    const QStringView line = trimView(raw);
+    if (!line.startsWith(QLatin1String("STR")))
+        return;
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return;
+    // The index is what stands between "STR" and the character before "=".
+    const qsizetype indexLength = eq - 1 - 3;
+    const QString indexText = indexLength > 0 ? systemTrim(line.mid(3, indexLength)) : QString();
+    int index = -1;
+    if (!readDecimalIndex(indexText, index) || index < 0 || index >= kSize)
+        return;
+    QStringView value = trimView(line.mid(eq + 1));
+    if (value.isEmpty())
+        return;
+    const qsizetype comment = value.indexOf(QLatin1String("/#/"));
+    if (comment >= 0)
+        value = trimView(value.left(comment));
+    if (value.startsWith(QChar(kPilcrow)))
+        value = value.mid(1);
+    const qsizetype pilcrow = value.indexOf(QChar(kPilcrow));
+    if (pilcrow >= 0)
+        value = value.left(pilcrow);
+    m_texts[index] = value.toString();
+}
+
+QString StringTable::loadLanguage(const QString &languageFolder, QString &name)
 {
     buildDefaults();
+    QString reason;
     const QString path = joinPath(languageFolder, name + QStringLiteral(".lng"));
-    if (QFile::exists(path)) {
-        applyLanguageFile(path);
-        return;
+    if (input::entryExists(path)) {
+        if (applyLanguageFile(path, &reason))
+            return {};
+        reason = QStringLiteral("%1: %2").arg(path, reason);
     }
     name = QStringLiteral("English");
     const QString english = joinPath(languageFolder, QStringLiteral("English.lng"));
-    if (QFile::exists(english))
-        applyLanguageFile(english);
+    QString englishReason;
+    if (english != path && input::entryExists(english) && !applyLanguageFile(english, &englishReason) && reason.isEmpty())
+        reason = QStringLiteral("%1: %2").arg(english, englishReason);
+    return reason;
 }
 
 QString StringTable::text(int index) const

@@ -17,16 +17,19 @@ public:
     // Clears the table and fills it with the built-in texts.
     void buildDefaults();
 
-    // Applies every line of a language file, in file order. A missing or
-    // unreadable file changes nothing.
-    void applyLanguageFile(const QString &path);
+    // Applies every line of a language file, in file order. A file that is
+    // missing, not a regular file or larger than the limit for language files
+    // changes nothing: false, with the reason in `reason`.
+    bool applyLanguageFile(const QString &path, QString *reason = nullptr);
 
     // Applies language-file text that is already decoded.
     void applyLanguageText(const QString &text);
 
     // Built-in texts, then <folder>/<name>.lng; when that file does not exist
-    // `name` becomes "English" and <folder>/English.lng is applied if present.
-    void loadLanguage(const QString &languageFolder, QString &name);
+    // or cannot be read `name` becomes "English" and <folder>/English.lng is
+    // applied if present. Returns why a file that exists was not applied
+    // (path and reason), else an empty text.
+    QString loadLanguage(const QString &languageFolder, QString &name);
 
     // Entry N; an index outside the table gives an empty text.
     QString text(int index) const;
@@ -37,6 +40,8 @@ public:
     int size() const { return int(m_texts.size()); }
 
 private:
+    void applyLanguageLine(QStringView line);
+
     QStringList m_texts;
 };
 
