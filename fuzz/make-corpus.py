@@ -60,7 +60,7 @@ SETTINGS = ("<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj
 PROJECT = [par_gen(), SDO_SERVER, SDO_CLIENT, PDO, NODE_GUARD, RESTART, SNMP]
 
 SEEDS = {
-    "compile": {"full": "\0".join(PROJECT),
+    "compiler": {"full": "\0".join(PROJECT),
                 "pargen-and-sdo-server": "\0".join([par_gen(), SDO_SERVER]),
                 "tables-only": "\0".join([""] + PROJECT[1:])},
     "table_file": {"sdo-server": SDO_SERVER, "sdo-client": SDO_CLIENT, "pdo": PDO,

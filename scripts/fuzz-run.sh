@@ -12,7 +12,7 @@ status=0
 summary=""
 mkdir -p "$build/crashes"
 for exe in "$build"/fuzz/fuzz_*; do
-    [ -x "$exe" ] || continue
+    [ -f "$exe" ] && [ -x "$exe" ] || continue
     target=$(basename "$exe"); target=${target#fuzz_}
     corpus="$build/corpus/$target"
     mkdir -p "$corpus"
