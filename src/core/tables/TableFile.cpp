@@ -84,7 +84,9 @@ void TableFile::reset()
 void TableFile::load(const QString &path)
 {
     reset();
-    if (!input::entryExists(path))
+    // A folder in the file's place holds no table (saving then says why);
+    // anything else that is there must be a regular file to be read.
+    if (!input::entryExists(path) || QFileInfo(path).isDir())
         return;
     QString why;
     const std::optional<QByteArray> bytes = input::readFile(path, input::kXmlFileLimit, &why);
