@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 DEV := build/dev
 REL := build/release
 
-.PHONY: deps configure build run test screenshots bench fuzz package package-test clean
+.PHONY: deps configure build run test screenshots bench fuzz fuzz-run package package-test clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -33,6 +33,11 @@ bench: deps
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
+
+# Every fuzz target for SECONDS seconds each, from the seeds in fuzz/corpus.
+SECONDS ?= 60
+fuzz-run: fuzz
+	@bash scripts/fuzz-run.sh build/fuzz $(SECONDS)
 
 # The Debian package (build/package/package/tessel_<version>_<arch>.deb) and its check.
 package: deps

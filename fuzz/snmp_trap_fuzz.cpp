@@ -2,40 +2,51 @@
 // table; what it gives is written and read back to the same document, and
 // the check runs on it without failing hard. Bytes that the stream checker
 // refuses always raise XmlError.
+//
+// The reading is snmp::load's without the file: the bytes go straight into
+// one table file built once (building its 2 x 256 rows, and writing the
+// bytes to disk twice, took most of each run).
 #include "StreamVerdict.h"
 #include "core/base/Xml.h"
 #include "core/lang/StringTable.h"
 #include "core/snmp/SnmpTable.h"
+#include "core/tables/TableFile.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
-bool writeFile(const QString &path, const QByteArray &bytes)
+// snmp::load from bytes: throws XmlError before anything changes.
+snmp::Table readTable(TableFile &file, const QByteArray &bytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return f.write(bytes) == bytes.size();
+    file.loadBytes(bytes, QString::fromLatin1(snmp::kFileName));
+    snmp::Table table = snmp::toTable(file);
+    snmp::Index_Row_Build(table.read);
+    snmp::Index_Row_Build(table.write);
+    return table;
+}
+
+// snmp::serialize into a table file built once.
+QByteArray writeTable(TableFile &file, const snmp::Table &table)
+{
+    file.reset();
+    snmp::fromTable(file, table);
+    return file.serialize();
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir dir;
     static const StringTable strings;
-    const QString path = dir.filePath(QString::fromLatin1(snmp::kFileName));
+    static TableFile reader(snmp::schema());
+    static TableFile writer(snmp::schema());
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    if (!writeFile(path, bytes))
-        return 0;
 
-    snmp::Table table = snmp::resetTable();
+    snmp::Table table;
     try {
-        snmp::load(table, path);
+        table = readTable(reader, bytes);
     } catch (const XmlError &) {
         return 0;
     }
@@ -45,12 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         __builtin_trap();
     (void)snmp::Controllo_dati(table, strings);
 
-    const QByteArray written = snmp::serialize(table);
-    if (!writeFile(path, written))
-        return 0;
-    snmp::Table back = snmp::resetTable();
-    snmp::load(back, path); // our own output must always read
-    if (snmp::serialize(back) != written)
+    const QByteArray written = writeTable(writer, table);
+    const snmp::Table back = readTable(reader, written); // our own output must always read
+    if (writeTable(writer, back) != written)
         __builtin_trap();
     return 0;
 }

@@ -9,6 +9,8 @@
 #include "core/lang/StringTable.h"
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 #include <cstdint>
 
 namespace {
@@ -32,19 +34,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const StringTable strings;
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const bool refused = fuzzcheck::checkerRefuses(bytes);
-    for (const TableSchema *schema : {&canopen::sdoServerSchema(), &canopen::sdoClientSchema(), &canopen::pdoSchema(),
-                                      &canopen::nodeGuardSchema(), &canopen::restartSchema()}) {
-        TableFile table(*schema);
+    // Building a table's grids (up to 2 x 512 rows) cost more than all the
+    // rest of one run: the tables are built once and reloaded, as an editor
+    // reloads its file on every showing.
+    static const TableSchema *const schemas[] = {&canopen::sdoServerSchema(), &canopen::sdoClientSchema(),
+                                                 &canopen::pdoSchema(), &canopen::nodeGuardSchema(),
+                                                 &canopen::restartSchema()};
+    static std::vector<std::unique_ptr<TableFile>> tables, backs;
+    if (tables.empty()) {
+        for (const TableSchema *schema : schemas) {
+            tables.push_back(std::make_unique<TableFile>(*schema));
+            backs.push_back(std::make_unique<TableFile>(*schema));
+        }
+    }
+    for (size_t i = 0; i < tables.size(); ++i) {
+        TableFile &table = *tables[i];
         try {
-            table.loadBytes(bytes, schema->fileName);
+            table.loadBytes(bytes, schemas[i]->fileName);
         } catch (const XmlError &) {
             continue;
         }
         if (refused)
             __builtin_trap();
         (void)table.check(strings, DataSizes{});
-        TableFile back(*schema);
-        back.loadBytes(table.serialize(), schema->fileName);
+        TableFile &back = *backs[i];
+        back.loadBytes(table.serialize(), schemas[i]->fileName);
         if (!sameContent(table, back))
             __builtin_trap();
     }

@@ -1,6 +1,7 @@
 #include "core/base/Xml.h"
 
 #include "core/base/XmlInput.h"
+#include "core/base/InputFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,10 +69,11 @@ void parse(pugi::xml_document &doc, const QByteArray &bytes, const QString &file
 
 void load(pugi::xml_document &doc, const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw XmlError(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()), -1);
-    parse(doc, file.readAll(), path);
+    QString why;
+    const std::optional<QByteArray> bytes = input::readFile(path, input::kXmlFileLimit, &why);
+    if (!bytes)
+        throw XmlError(path, why, -1);
+    parse(doc, *bytes, path);
 }
 
 pugi::xml_node root(const pugi::xml_document &doc)

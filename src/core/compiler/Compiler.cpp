@@ -3,8 +3,8 @@
 #include "core/base/AtomicFile.h"
 #include "core/base/Paths.h"
 #include "core/base/Xml.h"
+#include "core/base/InputFile.h"
 
-#include <QDir>
 #include <bit>
 #include <QFileInfo>
 
@@ -75,14 +75,12 @@ QString bank2Path(const QString &projectFolder)
 
 bool writeBankFiles(const QString &projectFolder, const Compilation &compilation, QString *error)
 {
-    const QString bin = joinPath(projectFolder, QStringLiteral("bin"));
-    if (!QFileInfo(bin).isDir() && !QDir().mkpath(bin)) {
-        if (error)
-            *error = QStringLiteral("%1: the folder cannot be created").arg(bin);
-        return false;
-    }
-    return writeFileAtomically(bank1Path(projectFolder), compilation.bank1, error)
-        && writeFileAtomically(bank2Path(projectFolder), compilation.bank2, error);
+    // The update program sends both images together, so they are replaced
+    // together: bin/ is rebuilt beside itself and swapped in as a whole.
+    return replaceFolderAtomically(projectFolder, QStringLiteral("bin"),
+                                   {{QStringLiteral("bank1.bin"), compilation.bank1},
+                                    {QStringLiteral("bank2.bin"), compilation.bank2}},
+                                   error);
 }
 
 int parseProjectFiles(const ProjectPaths &paths)
@@ -90,7 +88,7 @@ int parseProjectFiles(const ProjectPaths &paths)
     int parsed = 0;
     for (const QString *path : {&paths.parGen, &paths.sdoServer, &paths.sdoClient, &paths.pdo, &paths.nodeGuard,
                                 &paths.restart, &paths.snmpTrap}) {
-        if (!QFileInfo::exists(*path))
+        if (!input::entryExists(*path))
             continue;
         pugi::xml_document doc;
         xml::load(doc, *path);

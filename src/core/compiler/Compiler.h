@@ -60,10 +60,11 @@ QList<TableCount> tableCounts(const ParGenRecord &record);
 QString bank1Path(const QString &projectFolder);
 QString bank2Path(const QString &projectFolder);
 
-// Write_Bank_Files: creates the project's bin folder when missing and writes
-// bank1.bin, then bank2.bin, each atomically (a failed write leaves the old
-// file whole). On failure returns false and sets `error` to a text naming the
-// file and the reason; bank2.bin is not attempted after bank1.bin failed.
+// Write_Bank_Files: writes bank1.bin and bank2.bin into the project's bin
+// folder as one unit (replaceFolderAtomically): whatever fails or is killed,
+// bin/ holds both old images or both new ones. A bin/ that is a link, or that
+// holds a link or anything but regular files, is refused. On failure returns
+// false and sets `error` to a text naming the file and the system's reason.
 bool writeBankFiles(const QString &projectFolder, const Compilation &compilation, QString *error);
 
 // Parses the project files that exist, as the compile does, without

@@ -2,6 +2,7 @@
 
 #include "core/base/WholeNumber.h"
 #include "core/base/Xml.h"
+#include "core/base/InputFile.h"
 #include "core/compiler/ByteWriter.h"
 #include "core/params/CommParams.h"
 
@@ -65,7 +66,7 @@ void readParGen(ParGenRecord &record, const QString &path)
     record.fixed99 = 2;
     record.nodeGuardAddress = layout::kNodeGuardAddress;
 
-    if (!QFileInfo::exists(path))
+    if (!input::entryExists(path))
         return;
     pugi::xml_document doc;
     xml::load(doc, path);

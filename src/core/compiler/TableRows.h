@@ -2,6 +2,7 @@
 
 #include "core/base/WholeNumber.h"
 #include "core/base/Xml.h"
+#include "core/base/InputFile.h"
 #include "core/compiler/ByteWriter.h"
 #include "core/compiler/CompileError.h"
 
@@ -162,7 +163,7 @@ quint32 readList(pugi::xml_node list, const QString &file, const QString &listNa
 // Loads `path` into `doc` when the file exists; false when it does not.
 inline bool loadIfPresent(pugi::xml_document &doc, const QString &path)
 {
-    if (!QFileInfo::exists(path))
+    if (!input::entryExists(path))
         return false;
     xml::load(doc, path);
     return true;

@@ -5,6 +5,7 @@
 #include "core/base/Paths.h"
 #include "core/base/WholeNumber.h"
 #include "core/base/Xml.h"
+#include "core/base/InputFile.h"
 #include "core/project/FileNames.h"
 
 #include <QFileInfo>
@@ -292,7 +293,7 @@ void writeManufacturerObject(Lines &out, const SdoIndex &object)
 PdoSummary readPdoSummary(const QString &pdoPath)
 {
     PdoSummary summary;
-    if (!QFileInfo(pdoPath).isFile())
+    if (!input::entryExists(pdoPath))
         return summary;
     pugi::xml_document doc;
     xml::load(doc, pdoPath);
@@ -305,7 +306,7 @@ PdoSummary readPdoSummary(const QString &pdoPath)
 QList<SdoIndex> readSdoObjects(const QString &sdoServerPath)
 {
     QList<SdoIndex> objects;
-    if (!QFileInfo(sdoServerPath).isFile())
+    if (!input::entryExists(sdoServerPath))
         return objects;
     pugi::xml_document doc;
     xml::load(doc, sdoServerPath);
@@ -428,7 +429,7 @@ bool writeEdsFile(const QString &projectFolder, const QString &path, QString *er
             *error = QString::fromStdString(e.what());
         return false;
     }
-    return writeFileAtomically(path, text, error);
+    return writeFileAtomically(path, text, error, OutputPath::UserChosen);
 }
 
 } // namespace devfiles

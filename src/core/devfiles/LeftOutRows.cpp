@@ -2,6 +2,7 @@
 
 #include "core/base/Paths.h"
 #include "core/base/Xml.h"
+#include "core/base/InputFile.h"
 #include "core/devfiles/Eds.h"
 #include "core/devfiles/Mib.h"
 #include "core/project/FileNames.h"
@@ -15,7 +16,7 @@ namespace {
 
 bool loadIfPresent(pugi::xml_document &doc, const QString &path)
 {
-    if (!QFileInfo(path).isFile())
+    if (!input::entryExists(path))
         return false;
     try {
         xml::load(doc, path);

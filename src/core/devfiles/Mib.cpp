@@ -4,6 +4,7 @@
 #include "core/base/AtomicFile.h"
 #include "core/base/Prompter.h"
 #include "core/base/Xml.h"
+#include "core/base/InputFile.h"
 #include "core/lang/StringTable.h"
 #include "core/project/FileNames.h"
 
@@ -107,7 +108,7 @@ void addBlocks(Lines &out, const char *group, const char *access)
 MibLists Read_MIB_Lists(const QString &snmpTrapPath)
 {
     MibLists lists;
-    if (!QFileInfo(snmpTrapPath).isFile())
+    if (!input::entryExists(snmpTrapPath))
         return lists;
     pugi::xml_document doc;
     xml::load(doc, snmpTrapPath);
@@ -174,7 +175,7 @@ QByteArray mibText(const MibLists &lists)
 
 bool Write_MIB(const QString &path, const MibLists &lists, QString *error)
 {
-    return writeFileAtomically(path, mibText(lists), error);
+    return writeFileAtomically(path, mibText(lists), error, OutputPath::UserChosen);
 }
 
 bool writeMibFile(const QString &snmpTrapPath, const QString &path, QString *error)

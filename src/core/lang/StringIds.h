@@ -109,6 +109,9 @@ enum class Str : int {
     // 2008-2019: the editors' questions and notes
 
     // 2020-2029: saving, reading and the files on disk
+    SettingsKeptAsBad = 2020,
+    SettingsWrittenAnew = 2021,
+    LanguageFileNotRead = 2022,
 
     // 2030-2033: the update program
     WaitingForUpdateProgram = 2030,

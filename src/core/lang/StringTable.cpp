@@ -1,5 +1,6 @@
 #include "core/lang/StringTable.h"
 
+#include "core/base/InputFile.h"
 #include "core/base/Paths.h"
 #include "core/base/Trim.h"
 #include "core/lang/BuiltinStrings.h"
@@ -43,6 +44,17 @@ bool readDecimalIndex(const QString &text, int &out)
     }
     out = int(negative ? -value : value);
     return true;
+}
+
+// The system's trim as a view of `text`.
+QStringView trimView(QStringView text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && text[e - 1].unicode() <= 0x20)
+        --e;
+    return text.mid(b, e - b);
 }
 
 } // namespace
@@ -125,46 +137,61 @@ void StringTable::buildDefaults()
     }
 }
 
-void StringTable::applyLanguageFile(const QString &path)
+bool StringTable::applyLanguageFile(const QString &path, QString *reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    applyLanguageText(decodeLanguageFile(file.readAll()));
+    const std::optional<QByteArray> bytes = input::readFile(path, input::kLanguageFileLimit, reason);
+    if (!bytes)
+        return false;
+    applyLanguageText(decodeLanguageFile(*bytes));
+    return true;
 }
 
 void StringTable::applyLanguageText(const QString &text)
 {
-    for (const QString &line : splitLanguageLines(text)) {
-        if (const std::optional<LanguageLine> entry = parseLanguageLine(line))
+    // One pass over the text: lines end at CR LF, LF or a lone CR, and each
+    // line is looked at through a view, so the time grows with the size.
+    const QStringView all(text);
+    qsizetype start = 0;
+    while (start <= all.size()) {
+        qsizetype end = start;
+        while (end < all.size() && all[end] != QLatin1Char('\n') && all[end] != QLatin1Char('\r'))
+            ++end;
+        if (const std::optional<LanguageLine> entry = parseLanguageLine(all.mid(start, end - start)))
             m_texts[entry->index] = entry->value;
+        if (end < all.size() && all[end] == QLatin1Char('\r') && end + 1 < all.size() && all[end + 1] == QLatin1Char('\n'))
+            ++end;
+        start = end + 1;
     }
 }
 
-void StringTable::loadLanguage(const QString &languageFolder, QString &name)
+QString StringTable::loadLanguage(const QString &languageFolder, QString &name)
 {
-    loadLanguage(QStringList{languageFolder}, name);
+    return loadLanguage(QStringList{languageFolder}, name);
 }
 
-void StringTable::loadLanguage(const QStringList &languageFolders, QString &name)
+QString StringTable::loadLanguage(const QStringList &languageFolders, QString &name)
 {
     buildDefaults();
+    QString reason;
     const QString path = findLanguageFile(languageFolders, name + QStringLiteral(".lng"));
     if (!path.isEmpty()) {
-        applyLanguageFile(path);
-        return;
+        if (applyLanguageFile(path, &reason))
+            return {};
+        reason = QStringLiteral("%1: %2").arg(path, reason);
     }
     name = QStringLiteral("English");
     const QString english = findLanguageFile(languageFolders, QStringLiteral("English.lng"));
-    if (!english.isEmpty())
-        applyLanguageFile(english);
+    QString englishReason;
+    if (!english.isEmpty() && english != path && !applyLanguageFile(english, &englishReason) && reason.isEmpty())
+        reason = QStringLiteral("%1: %2").arg(english, englishReason);
+    return reason;
 }
 
 QString StringTable::findLanguageFile(const QStringList &languageFolders, const QString &fileName)
 {
     for (const QString &folder : languageFolders) {
         const QString path = joinPath(folder, fileName);
-        if (QFile::exists(path))
+        if (input::entryExists(path))
             return path;
     }
     return {};

@@ -18,19 +18,22 @@ public:
     // Clears the table and fills it with the built-in texts.
     void buildDefaults();
 
-    // Applies every line of a language file, in file order. A missing or
-    // unreadable file changes nothing.
-    void applyLanguageFile(const QString &path);
+    // Applies every line of a language file, in file order. A file that is
+    // missing, not a regular file or larger than the limit for language files
+    // changes nothing: false, with the reason in `reason`.
+    bool applyLanguageFile(const QString &path, QString *reason = nullptr);
 
     // Applies language-file text that is already decoded.
     void applyLanguageText(const QString &text);
 
     // Built-in texts, then <folder>/<name>.lng; when that file does not exist
-    // `name` becomes "English" and <folder>/English.lng is applied if present.
-    void loadLanguage(const QString &languageFolder, QString &name);
+    // or cannot be read `name` becomes "English" and <folder>/English.lng is
+    // applied if present. Returns why a file that exists was not applied
+    // (path and reason), else an empty text.
+    QString loadLanguage(const QString &languageFolder, QString &name);
     // The same over several folders: each file is taken from the first folder
     // that holds it.
-    void loadLanguage(const QStringList &languageFolders, QString &name);
+    QString loadLanguage(const QStringList &languageFolders, QString &name);
 
     // <folder>/<fileName> for the first folder that holds that file; empty
     // when none does.

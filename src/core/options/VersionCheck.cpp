@@ -4,16 +4,12 @@
 #include "core/base/Trim.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
-#include <QHostAddress>
-#include <QHostInfo>
+#include <QEventLoop>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
 #include <QTcpSocket>
 #include <QUrl>
-#include <chrono>
-#include <future>
-#include <memory>
 #include <optional>
-#include <thread>
 
 #if QT_CONFIG(ssl)
 #include <QSslSocket>
@@ -132,117 +128,184 @@ bool completeByLength(const QByteArray &raw)
     return ok && n >= 0 && r->body.size() >= n;
 }
 
-// The address of `host` within `timeoutMs`. The system's resolver cannot be
-// interrupted, so it runs on a thread of its own that is left to finish in
-// the background when it takes too long.
-std::optional<QHostAddress> resolve(const QString &host, int timeoutMs)
+QByteArray requestFor(const QUrl &base, const QString &host, int port)
 {
-    QHostAddress literal;
-    if (literal.setAddress(host))
-        return literal;
-    auto lookup = std::make_shared<std::packaged_task<QHostInfo()>>([host] { return QHostInfo::fromName(host); });
-    std::future<QHostInfo> result = lookup->get_future();
-    std::thread([lookup] { (*lookup)(); }).detach();
-    if (result.wait_for(std::chrono::milliseconds(std::max(timeoutMs, 0))) != std::future_status::ready)
-        return std::nullopt;
-    const QHostInfo info = result.get();
-    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
-        return std::nullopt;
-    for (const QHostAddress &a : info.addresses()) {
-        if (a.protocol() == QAbstractSocket::IPv4Protocol)
-            return a;
-    }
-    return info.addresses().first();
-}
-
-} // namespace
-
-QString fetchAnswer(const QString &serviceBase, const Limits &limits)
-{
-    const QUrl base(serviceBase, QUrl::StrictMode);
-    const QString scheme = base.scheme().toLower();
-    const bool https = scheme == QLatin1String("https");
-    if (!base.isValid() || (!https && scheme != QLatin1String("http")) || base.host().isEmpty())
-        return {};
-    const QString host = base.host();
-    const int port = base.port(https ? 443 : 80);
-
-    // The connect time-out covers the name lookup, the connection and the
-    // TLS handshake together.
-    const QDeadlineTimer connectDeadline(limits.connectTimeoutMs);
-    const std::optional<QHostAddress> address = resolve(host, limits.connectTimeoutMs);
-    if (!address || connectDeadline.hasExpired())
-        return {};
-    const int connectLeft = int(connectDeadline.remainingTime());
-
-    std::unique_ptr<QTcpSocket> socket;
-    if (https) {
-#if QT_CONFIG(ssl)
-        if (!QSslSocket::supportsSsl())
-            return {};
-        auto ssl = std::make_unique<QSslSocket>();
-        // Connect to the address found, check the certificate against the host name.
-        ssl->connectToHostEncrypted(address->toString(), quint16(port), host);
-        if (!ssl->waitForEncrypted(connectLeft))
-            return {};
-        socket = std::move(ssl);
-#else
-        return {};
-#endif
-    } else {
-        socket = std::make_unique<QTcpSocket>();
-        socket->connectToHost(*address, quint16(port));
-        if (!socket->waitForConnected(connectLeft))
-            return {};
-    }
-
     QString hostHeader = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
     if (base.port() != -1)
         hostHeader += QLatin1Char(':') + QString::number(port);
     const QByteArray code = QUrl::toPercentEncoding(QString::fromLatin1(product::kSoftwareCode));
-    const QByteArray request = QByteArray("GET ") + kServicePath + '?' + kQueryKey + '=' + code + " HTTP/1.0\r\n"
+    return QByteArray("GET ") + kServicePath + '?' + kQueryKey + '=' + code + " HTTP/1.0\r\n"
         + "Host: " + hostHeader.toLatin1() + "\r\n"
         + "User-Agent: " + product::kSoftwareCode + '/' + product::kVersion + "\r\n"
         + "Accept: text/plain, text/html, */*\r\n"
         + "Connection: close\r\n"
         + "\r\n";
+}
 
-    QDeadlineTimer deadline(limits.readTimeoutMs);
-    if (socket->write(request) != request.size())
-        return {};
-    while (socket->bytesToWrite() > 0) {
-        if (deadline.hasExpired() || !socket->waitForBytesWritten(int(deadline.remainingTime())))
-            return {};
+// The proxy the system names for `url`; none when it names none.
+QNetworkProxy systemProxyFor(const QUrl &url)
+{
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
+    for (const QNetworkProxy &p : proxies) {
+        // A socket can go through a tunnelling HTTP proxy or SOCKS 5.
+        if (p.type() == QNetworkProxy::HttpProxy || p.type() == QNetworkProxy::Socks5Proxy
+            || p.type() == QNetworkProxy::NoProxy)
+            return p;
     }
+    return QNetworkProxy(QNetworkProxy::NoProxy);
+}
 
-    // HTTP 1.0: the answer ends when the other side closes (or when the body
-    // announced by Content-Length is complete).
-    QByteArray raw;
-    const qsizetype cap = limits.maxAnswerBytes;
-    for (;;) {
-        raw += socket->read(cap + 1 - raw.size());
-        if (raw.size() > cap)
-            return {};
-        if (completeByLength(raw))
-            break;
-        if (socket->state() != QAbstractSocket::ConnectedState) {
-            if (socket->bytesAvailable() > 0)
-                continue;
-            break;
-        }
-        if (deadline.hasExpired())
-            return {};
-        if (!socket->waitForReadyRead(int(deadline.remainingTime()))) {
-            if (socket->bytesAvailable() > 0)
-                continue;
-            if (socket->error() == QAbstractSocket::RemoteHostClosedError
-                || socket->state() != QAbstractSocket::ConnectedState)
-                break;
-            return {}; // time-out or another failure
-        }
+} // namespace
+
+QString serviceBase()
+{
+    const QString fromEnvironment = qEnvironmentVariable(kServiceBaseVariable);
+    return fromEnvironment.isEmpty() ? QString::fromLatin1(product::kVersionServiceBase) : fromEnvironment;
+}
+
+VersionRequest::VersionRequest(QObject *parent)
+    : QObject(parent)
+{
+    m_connectTimer.setSingleShot(true);
+    m_readTimer.setSingleShot(true);
+    connect(&m_connectTimer, &QTimer::timeout, this, [this] { end(false); });
+    connect(&m_readTimer, &QTimer::timeout, this, [this] { end(false); });
+}
+
+VersionRequest::~VersionRequest()
+{
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
     }
-    socket->abort();
-    return answerBody(raw);
+}
+
+void VersionRequest::start(const QString &serviceBase, const Limits &limits)
+{
+    if (m_running)
+        return;
+    m_running = true;
+    m_limits = limits;
+    m_raw.clear();
+
+    const QUrl base(serviceBase, QUrl::StrictMode);
+    const QString scheme = base.scheme().toLower();
+    const bool https = scheme == QLatin1String("https");
+    bool usable = base.isValid() && (https || scheme == QLatin1String("http")) && !base.host().isEmpty();
+#if QT_CONFIG(ssl)
+    usable = usable && (!https || QSslSocket::supportsSsl());
+#else
+    usable = usable && !https;
+#endif
+    if (!usable) {
+        QTimer::singleShot(0, this, [this] { end(false); });
+        return;
+    }
+    const QString host = base.host();
+    const int port = base.port(https ? 443 : 80);
+    m_request = requestFor(base, host, port);
+
+    // The connect time-out covers the name lookup, the connection and the
+    // TLS handshake together; the read time-out the rest, from the request on.
+    m_connectTimer.start(std::max(limits.connectTimeoutMs, 0));
+#if QT_CONFIG(ssl)
+    if (https) {
+        auto *ssl = new QSslSocket;
+        m_socket.reset(ssl);
+        connect(ssl, &QSslSocket::encrypted, this, &VersionRequest::sendRequest);
+    } else
+#endif
+    {
+        m_socket = std::make_unique<QTcpSocket>();
+        connect(m_socket.get(), &QTcpSocket::connected, this, &VersionRequest::sendRequest);
+    }
+    m_socket->setProxy(systemProxyFor(base));
+    connect(m_socket.get(), &QTcpSocket::readyRead, this, &VersionRequest::readAnswer);
+    connect(m_socket.get(), &QTcpSocket::disconnected, this, [this] { end(true); });
+    connect(m_socket.get(), &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+        // HTTP 1.0: the answer ends when the other side closes.
+        end(e == QAbstractSocket::RemoteHostClosedError && m_readTimer.isActive());
+    });
+#if QT_CONFIG(ssl)
+    if (https) {
+        // The certificate is checked against the host name.
+        static_cast<QSslSocket *>(m_socket.get())->connectToHostEncrypted(host, quint16(port));
+        return;
+    }
+#endif
+    m_socket->connectToHost(host, quint16(port));
+}
+
+void VersionRequest::sendRequest()
+{
+    m_connectTimer.stop();
+    m_readTimer.start(std::max(m_limits.readTimeoutMs, 0));
+    if (m_socket->write(m_request) != m_request.size())
+        end(false);
+}
+
+void VersionRequest::readAnswer()
+{
+    if (!m_running)
+        return;
+    const qsizetype cap = m_limits.maxAnswerBytes;
+    m_raw += m_socket->read(cap + 1 - m_raw.size());
+    if (m_raw.size() > cap)
+        end(false);
+    else if (completeByLength(m_raw))
+        end(true);
+}
+
+void VersionRequest::end(bool complete)
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_connectTimer.stop();
+    m_readTimer.stop();
+    if (m_socket) {
+        if (complete && m_raw.size() <= m_limits.maxAnswerBytes)
+            m_raw += m_socket->read(m_limits.maxAnswerBytes + 1 - m_raw.size());
+        m_socket->disconnect(this);
+        m_socket->abort();
+        m_socket.release()->deleteLater();
+    }
+    const QString answer = complete && m_raw.size() <= m_limits.maxAnswerBytes ? answerBody(m_raw) : QString();
+    emit finished(answer);
+}
+
+void startCheck(QObject *context, std::function<void(bool)> done, const QString &base, const Limits &limits)
+{
+    auto *request = new VersionRequest(context);
+    QObject::connect(request, &VersionRequest::finished, context, [request, done = std::move(done)](const QString &answer) {
+        request->deleteLater();
+        done(answerNamesNewerVersion(answer, QString::fromLatin1(product::kVersion)));
+    });
+    request->start(base, limits);
+}
+
+AsyncCheck serviceCheck()
+{
+    return [](QObject *context, std::function<void(bool)> done) { startCheck(context, std::move(done), serviceBase()); };
+}
+
+AsyncCheck immediateCheck(std::function<bool()> check)
+{
+    return [check = std::move(check)](QObject *, std::function<void(bool)> done) { done(check && check()); };
+}
+
+QString fetchAnswer(const QString &serviceBase, const Limits &limits)
+{
+    VersionRequest request;
+    QEventLoop loop;
+    QString answer;
+    QObject::connect(&request, &VersionRequest::finished, &loop, [&](const QString &a) {
+        answer = a;
+        loop.quit();
+    });
+    request.start(serviceBase, limits);
+    loop.exec();
+    return answer;
 }
 
 QString answerBody(const QByteArray &raw)

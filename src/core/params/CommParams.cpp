@@ -4,6 +4,7 @@
 #include "core/base/Trim.h"
 #include "core/base/WholeNumber.h"
 #include "core/base/Xml.h"
+#include "core/base/InputFile.h"
 
 #include <QFileInfo>
 
@@ -195,7 +196,7 @@ CommParams fromDocument(const pugi::xml_document &doc)
 
 CommParams load(const QString &path)
 {
-    if (!QFileInfo::exists(path))
+    if (!input::entryExists(path))
         return CommParams{};
     pugi::xml_document doc;
     xml::load(doc, path);

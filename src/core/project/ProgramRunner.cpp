@@ -33,12 +33,14 @@ bool processAlive(qint64 pid)
 } // namespace
 
 ProgramOutcome startProgram(const QString &program, const QStringList &arguments, bool hidden,
-                            int timeoutMs)
+                            int timeoutMs, const QString &workingFolder)
 {
     Q_UNUSED(hidden);
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
     qint64 pid = 0;
     // Detached, so that a program still running when the wait ends is left
     // running instead of being killed with the QProcess object.

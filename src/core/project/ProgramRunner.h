@@ -16,5 +16,6 @@ enum class ProgramOutcome {
 
 inline constexpr int kStartProgramTimeoutMs = 150000;
 
+// `workingFolder`, when not empty, is the folder the program starts in.
 ProgramOutcome startProgram(const QString &program, const QStringList &arguments, bool hidden,
-                            int timeoutMs = kStartProgramTimeoutMs);
+                            int timeoutMs = kStartProgramTimeoutMs, const QString &workingFolder = QString());

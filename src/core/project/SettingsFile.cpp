@@ -5,7 +5,11 @@
 #include "core/base/Paths.h"
 #include "core/base/Xml.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace settings {
 
@@ -35,13 +39,15 @@ void resetToDefaults(Workspace &ws)
 
 } // namespace
 
-bool read(Workspace &ws, const QString &path)
+bool read(Workspace &ws, const QString &path, QString *problem)
 {
     resetToDefaults(ws);
     pugi::xml_document doc;
     try {
         xml::load(doc, path);
-    } catch (const XmlError &) {
+    } catch (const XmlError &e) {
+        if (problem)
+            *problem = e.message();
         return false;
     }
     const pugi::xml_node root = xml::root(doc);
@@ -74,6 +80,23 @@ QByteArray build(const Workspace &ws)
     xml::appendTextElement(internet, "enable_jump_field_tables", flag(ws.enterJumpsToNextField));
     xml::appendTextElement(internet, "Double_Click_Auto_Size", flag(ws.autoSizeColumnsOnDoubleClick));
     return xml::serialize(doc);
+}
+
+QString badCopyPath(const QString &path)
+{
+    return path + QStringLiteral(".bad");
+}
+
+bool keepBadCopy(const QString &path, QString *error)
+{
+    // rename() moves the entry itself, whatever it is; nothing is read or
+    // followed.
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(badCopyPath(path)).constData()) == 0)
+        return true;
+    if (error)
+        *error = QStringLiteral("%1: cannot be renamed to %2 (%3)")
+                     .arg(path, badCopyPath(path), QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
 }
 
 bool save(const Workspace &ws, QString *error)

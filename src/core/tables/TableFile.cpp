@@ -4,6 +4,7 @@
 #include "core/base/Trim.h"
 #include "core/base/WholeNumber.h"
 #include "core/base/Xml.h"
+#include "core/base/InputFile.h"
 #include "core/lang/StringTable.h"
 
 #include <QFile>
@@ -83,12 +84,15 @@ void TableFile::reset()
 void TableFile::load(const QString &path)
 {
     reset();
-    if (!QFileInfo(path).isFile())
+    // A folder in the file's place holds no table (saving then says why);
+    // anything else that is there must be a regular file to be read.
+    if (!input::entryExists(path) || QFileInfo(path).isDir())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw XmlError(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()), -1);
-    loadBytes(file.readAll(), path);
+    QString why;
+    const std::optional<QByteArray> bytes = input::readFile(path, input::kXmlFileLimit, &why);
+    if (!bytes)
+        throw XmlError(path, why, -1);
+    loadBytes(*bytes, path);
 }
 
 void TableFile::loadBytes(const QByteArray &bytes, const QString &fileName)
@@ -200,7 +204,7 @@ std::optional<CheckFailure> checkByRules(const TableFile &table, const StringTab
 DataSizes readDataSizes(const QString &parGenPath)
 {
     DataSizes sizes;
-    if (!QFileInfo(parGenPath).isFile())
+    if (!input::entryExists(parGenPath))
         return sizes;
     pugi::xml_document doc;
     xml::load(doc, parGenPath);

@@ -31,7 +31,9 @@ public:
     // Every grid: row numbers in column 0, initial texts elsewhere.
     void reset();
 
-    // reset(), then fills the grids from the file at `path` when it exists.
+    // reset(), then fills the grids from the file at `path` when it exists (a
+    // folder there counts as no file). Anything else that is not a regular
+    // file, or is larger than the limit for XML files, throws XmlError.
     // A file that cannot be read or is not well-formed throws XmlError and
     // leaves the grids reset.
     void load(const QString &path);

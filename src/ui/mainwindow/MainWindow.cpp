@@ -4,6 +4,7 @@
 #include "ui/project/NewConfDialog.h"
 #include "ui/project/OpenConfDialog.h"
 #include "core/project/SettingsFile.h"
+#include "core/base/InputFile.h"
 #include "core/project/WebLinks.h"
 #include "ui/canopen/NodeGuardDialog.h"
 #include "ui/canopen/PdoDialog.h"
@@ -152,20 +153,22 @@ MainWindow::MainWindow(Prompter &prompter, const QString &programFolder, const Q
 
     // 4-5. Settings.
     m_ws.projectName.clear();
-    if (QFile::exists(m_ws.settingsPath()))
-        settings::read(m_ws, m_ws.settingsPath());
+    // A file that cannot be read is put aside at the first save (see
+    // saveSettingsOrWarn), so that a hand edit with a mistake is not lost.
+    if (input::entryExists(m_ws.settingsPath()))
+        settings::read(m_ws, m_ws.settingsPath(), &m_settingsProblem);
 
     // 6. Update timer: first check after a minute.
     m_updateTimer.setInterval(kFirstInterval);
     connect(&m_updateTimer, &QTimer::timeout, this, &MainWindow::onUpdateTimer);
-    m_versionCheck = [] { return version::checkVersion(QString::fromLatin1(product::kVersionServiceBase)); };
+    m_versionCheck = version::serviceCheck();
     applyUpdateTimer();
 
     // 7. Identity.
     setWindowTitle(QString::fromLatin1(product::kWindowTitle));
 
     // 8. Language.
-    m_ws.strings.loadLanguage(m_ws.languageFolders(), m_ws.languageName);
+    const QString languageProblem = m_ws.strings.loadLanguage(m_ws.languageFolders(), m_ws.languageName);
 
     // 9. Last project.
     const QString name = m_ws.projectName;
@@ -180,6 +183,8 @@ MainWindow::MainWindow(Prompter &prompter, const QString &programFolder, const Q
     m_ws.rowClipboard.clear();
 
     createDialogs();
+    if (!languageProblem.isEmpty())
+        m_prompter.warning(m_ws.str(Str::LanguageFileNotRead) + QStringLiteral("\n") + languageProblem);
 }
 
 MainWindow::~MainWindow() = default;
@@ -384,17 +389,30 @@ void MainWindow::applyUpdateTimer()
 void MainWindow::onUpdateTimer()
 {
     m_updateTimer.stop();
-    if (m_versionCheck && m_versionCheck()) {
-        m_updateLink->setText(updateLinkText(m_ws));
-        m_updateLink->show();
-    } else {
-        m_updateLink->hide();
-    }
-    m_updateTimer.setInterval(kLaterInterval);
-    m_updateTimer.start();
+    if (m_checkingVersion || !m_versionCheck)
+        return;
+    m_checkingVersion = true;
+    m_versionCheck(this, [this](bool newer) {
+        m_checkingVersion = false;
+        if (newer) {
+            m_updateLink->setText(updateLinkText(m_ws));
+            m_updateLink->show();
+        } else {
+            m_updateLink->hide();
+        }
+        m_updateTimer.setInterval(kLaterInterval);
+        // The options may have turned the check off meanwhile.
+        if (m_ws.updateTimerWanted())
+            m_updateTimer.start();
+    });
 }
 
 void MainWindow::setVersionCheck(std::function<bool()> check)
+{
+    setVersionCheck(version::immediateCheck(std::move(check)));
+}
+
+void MainWindow::setVersionCheck(version::AsyncCheck check)
 {
     m_versionCheck = check;
     if (m_options)
@@ -449,8 +467,21 @@ void MainWindow::Open_Project()
 void MainWindow::saveSettingsOrWarn()
 {
     QString error;
+    QString keptNote;
+    if (!m_settingsProblem.isEmpty()) {
+        const QString path = m_ws.settingsPath();
+        if (!settings::keepBadCopy(path, &error)) {
+            m_prompter.warning(QStringLiteral("The settings were not saved.\n%1").arg(error));
+            return;
+        }
+        keptNote = m_ws.str(Str::SettingsKeptAsBad) + QStringLiteral("\n") + settings::badCopyPath(path)
+            + QStringLiteral("\n(") + m_settingsProblem + QStringLiteral(")\n\n");
+        m_settingsProblem.clear();
+    }
     if (!settings::save(m_ws, &error))
-        m_prompter.warning(QStringLiteral("The settings were not saved.\n%1").arg(error));
+        m_prompter.warning(keptNote + QStringLiteral("The settings were not saved.\n%1").arg(error));
+    else if (!keptNote.isEmpty())
+        m_prompter.warning(keptNote + m_ws.str(Str::SettingsWrittenAnew));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/options/VersionCheck.h"
 #include "core/project/Workspace.h"
 
 #include <QHash>
@@ -67,13 +68,18 @@ public:
     // Enables the update timer iff internet and update check are both on.
     void applyUpdateTimer();
     QTimer &updateTimer() { return m_updateTimer; }
-    // The background version check run by the update timer.
+    // The background version check run by the update timer. It does not
+    // block the window; the timer starts again when the check has ended.
     void onUpdateTimer();
     // Replaces the version check of the update timer and of the options
     // dialog (tests point it elsewhere).
     void setVersionCheck(std::function<bool()> check);
+    void setVersionCheck(version::AsyncCheck check);
+    bool isCheckingVersion() const { return m_checkingVersion; }
 
     // Saves Tessel.xml; on failure the user is told why (the window still closes).
+    // A Tessel.xml that could not be read at start-up is first kept as
+    // Tessel.xml.bad, and the user is told so once.
     void saveSettingsOrWarn();
 
     QAbstractButton *button(const QString &objectName) const;
@@ -115,7 +121,9 @@ private:
     Workspace m_ws;
     Prompter &m_prompter;
     QTimer m_updateTimer;
-    std::function<bool()> m_versionCheck;
+    version::AsyncCheck m_versionCheck;
+    bool m_checkingVersion = false;
+    QString m_settingsProblem; // why Tessel.xml could not be read at start-up
 
     QLabel *m_begin = nullptr;
     QLabel *m_nameConf = nullptr;

@@ -6,6 +6,7 @@
 #include "ui/widgets/ClickLabelWidget.h"
 #include "core/base/Paths.h"
 #include "core/base/Prompter.h"
+#include "core/base/InputFile.h"
 #include "core/options/VersionCheck.h"
 
 #include <QApplication>
@@ -75,11 +76,11 @@ QPixmap flagPicture(const QStringList &folders, const QString &name)
 {
     for (const QString &file : {name + QStringLiteral(".bmp"), QStringLiteral("DefaultFlag.bmp")}) {
         for (const QString &folder : folders) {
-            const QString path = joinPath(folder, file);
-            if (!QFileInfo(path).isFile())
-                continue;
-            QPixmap p(path, "BMP");
-            if (p.isNull())
+            // Read like every other input: a regular file below its limit, and
+            // nothing that could block (a FIFO named like a flag).
+            const std::optional<QByteArray> bytes = input::readFile(joinPath(folder, file), input::kPictureFileLimit);
+            QPixmap p;
+            if (!bytes || !p.loadFromData(*bytes, "BMP"))
                 continue;
             if (p.width() > kFlagSize || p.height() > kFlagSize)
                 p = p.scaled(kFlagSize, kFlagSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -98,7 +99,7 @@ TFOptions::TFOptions(Workspace &ws, Prompter &prompter, QWidget *parent)
 {
     setObjectName(QStringLiteral("FOptions"));
     setFixedClientSize(kClientWidth, kClientHeight);
-    m_versionCheck = [] { return version::checkVersion(QString::fromLatin1(product::kVersionServiceBase)); };
+    m_versionCheck = version::serviceCheck();
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("PC_Options"));
@@ -310,7 +311,9 @@ void TFOptions::chooseLanguage(int slot)
     // The workspace keeps its language name until OK, whatever the fallback
     // to English does here.
     QString loaded = name;
-    m_ws.strings.loadLanguage(m_ws.languageFolders(), loaded);
+    const QString problem = m_ws.strings.loadLanguage(m_ws.languageFolders(), loaded);
+    if (!problem.isEmpty())
+        m_prompter.warning(m_ws.str(Str::LanguageFileNotRead) + QLatin1Char('\n') + problem);
     if (m_changeLanguage)
         m_changeLanguage();
     else
@@ -322,16 +325,26 @@ void TFOptions::chooseLanguage(int slot)
 void TFOptions::updateEnabledStates()
 {
     m_update->setEnabled(m_internet->isChecked());
-    m_check->setEnabled(m_update->isEnabled() && m_update->isChecked());
+    m_check->setEnabled(m_update->isEnabled() && m_update->isChecked() && !m_checking);
 }
 
 void TFOptions::checkAvailableUpdate()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_newerVersion = m_versionCheck && m_versionCheck();
-    QApplication::restoreOverrideCursor();
-    showResultLink();
-    m_result->show();
+    if (m_checking || !m_versionCheck)
+        return;
+    // The window stays responsive while the service answers: the button
+    // waits, with a busy cursor over the dialog, and the result comes later.
+    m_checking = true;
+    updateEnabledStates();
+    setCursor(Qt::BusyCursor);
+    m_versionCheck(this, [this](bool newer) {
+        m_checking = false;
+        unsetCursor();
+        updateEnabledStates();
+        m_newerVersion = newer;
+        showResultLink();
+        m_result->show();
+    });
 }
 
 void TFOptions::showResultLink()

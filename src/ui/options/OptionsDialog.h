@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/options/VersionCheck.h"
 #include "ui/widgets/BaseDialog.h"
 
 #include <QStringList>
@@ -30,7 +31,10 @@ public:
     // Change_Language of the main window: re-applies the texts of every window.
     void setChangeLanguage(std::function<void()> changeLanguage) { m_changeLanguage = std::move(changeLanguage); }
     // The version check run by "Check Available Update" (tests replace it).
-    void setVersionCheck(std::function<bool()> check) { m_versionCheck = std::move(check); }
+    // It runs without blocking the window; the button is disabled meanwhile.
+    void setVersionCheck(version::AsyncCheck check) { m_versionCheck = std::move(check); }
+    void setVersionCheck(std::function<bool()> check) { m_versionCheck = version::immediateCheck(std::move(check)); }
+    bool isCheckingVersion() const { return m_checking; }
 
     // Dialog state.
     const QStringList &languages() const { return m_languages; }
@@ -61,7 +65,8 @@ private:
     Workspace &m_ws;
     Prompter &m_prompter;
     std::function<void()> m_changeLanguage;
-    std::function<bool()> m_versionCheck;
+    version::AsyncCheck m_versionCheck;
+    bool m_checking = false;
 
     QStringList m_languages;   // SL_Languages
     int m_page = 1;            // Show_Page

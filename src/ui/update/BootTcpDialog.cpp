@@ -374,8 +374,11 @@ void TFBootTCP::runUpdateProgram()
     ProgramOutcome outcome = ProgramOutcome::StartFailed;
     const int timeoutMs = m_programTimeoutMs;
     QEventLoop loop;
-    std::unique_ptr<QThread> worker(QThread::create([&outcome, program, timeoutMs] {
-        outcome = startProgram(program, QStringList(), false, timeoutMs);
+    // The update program starts in the program folder, where its parameter
+    // file Ethernet_Update.xml lies, wherever the configurator was started.
+    const QString folder = m_ws.programFolder;
+    std::unique_ptr<QThread> worker(QThread::create([&outcome, program, timeoutMs, folder] {
+        outcome = startProgram(program, QStringList(), false, timeoutMs, folder);
     }));
     connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     worker->start();

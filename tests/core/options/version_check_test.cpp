@@ -1,5 +1,5 @@
 // Conv_Version, the answer rule and Check_Version against a small HTTP server
-// on 127.0.0.1 that runs in its own thread (the check blocks its caller).
+// on 127.0.0.1 that runs in its own thread (checkVersion waits for its answer).
 #include "ProductIdentity.h"
 #include "core/options/VersionCheck.h"
 
@@ -288,12 +288,15 @@ TEST(CheckVersion, RedirectionsAreNotFollowed)
 
 TEST(CheckVersion, SilentServerEndsWithTheReadTimeOut)
 {
-    // Listens in this thread, which the check blocks: the connection is taken
-    // by the operating system's backlog and the request is never answered.
+    // Listens in this thread without accepting (the check runs this thread's
+    // event loop while it waits): the connection is taken by the operating
+    // system's backlog and the request is never answered.
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    silent.pauseAccepting();
     const version::Limits limits{500, 300, 4096};
     EXPECT_FALSE(version::checkVersion(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()), limits));
+    silent.resumeAccepting();
     EXPECT_TRUE(silent.waitForNewConnection(1000)); // the check did connect
 }
 

@@ -456,4 +456,19 @@ TEST_F(BootTcpDialogTest, UnwritableParameterFileIsReportedAndNothingStarts)
     EXPECT_FALSE(QFile::exists(inFolder("stand_in.log")));
 }
 
+TEST_F(BootTcpDialogTest, UpdateProgramStartsInTheProgramFolder)
+{
+    installStandIn();
+    reachOptionsPage();
+    // The configurator itself was started somewhere else.
+    QTemporaryDir elsewhere;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    w<QPushButton>("Btn_Update")->click();
+    QDir::setCurrent(before);
+    EXPECT_EQ(QString::fromLocal8Bit(testsupport::readAll(inFolder("cwd.log"))).trimmed(),
+              QFileInfo(m_folder.path()).canonicalFilePath());
+    EXPECT_TRUE(testsupport::readAll(inFolder("stand_in.log")).contains("parameter file complete"));
+}
+
 } // namespace
