@@ -231,8 +231,8 @@ int TFOptions::pageCount() const
 void TFOptions::Create_Lang_List()
 {
     m_languages.clear();
-    // Regular files (or links to them) named *.lng; folders and hidden files
-    // are not listed. The pattern keeps the file system's case rule, so that
+    // Regular files (or links to them) named *.lng; folders, hidden files and
+    // read-only files (no write permission for their owner) are not listed. The pattern keeps the file system's case rule, so that
     // every name listed is one that loading <name>.lng finds.
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
     const QDir::Filters filters = QDir::Files;
@@ -241,8 +241,10 @@ void TFOptions::Create_Lang_List()
 #endif
     const QFileInfoList files =
         QDir(m_ws.languageFolder).entryInfoList({QStringLiteral("*.lng")}, filters, QDir::NoSort);
-    for (const QFileInfo &f : files)
-        m_languages << f.fileName();
+    for (const QFileInfo &f : files) {
+        if (f.permissions() & QFileDevice::WriteOwner)
+            m_languages << f.fileName();
+    }
     std::sort(m_languages.begin(), m_languages.end(), [](const QString &a, const QString &b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;
