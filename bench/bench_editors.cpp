@@ -1,6 +1,7 @@
 // Opening each CANopen editor on the tables of a full project: the dialog
 // is shown (it reads ParGen.xml and its table file and lays out the grids)
-// and hidden again. Runs on the offscreen platform.
+// and hidden again; and Open Configuration on 10,000 project folders. Runs on
+// the offscreen platform.
 #include "FullProject.h"
 #include "core/project/Workspace.h"
 #include "ui/canopen/NodeGuardDialog.h"
@@ -9,8 +10,11 @@
 #include "ui/canopen/SdoClientDialog.h"
 #include "ui/canopen/SdoServerDialog.h"
 #include "core/base/Prompter.h"
+#include "ui/project/OpenConfDialog.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -50,9 +54,27 @@ void BM_OpenEditor(benchmark::State &state)
         state.SkipWithError("the editor reported a message");
 }
 
+void BM_ShowOpenConfiguration(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    Workspace ws;
+    ws.setProgramFolder(dir.path());
+    ws.createFolders();
+    for (int i = 0; i < int(state.range(0)); ++i)
+        QDir(ws.projectsFolder).mkdir(QStringLiteral("Project_%1").arg(i, 5, 10, QLatin1Char('0')));
+    ScriptedPrompter prompter;
+    TFOpenConf dialog(ws, prompter);
+    for (auto _ : state) {
+        dialog.show();
+        QApplication::processEvents();
+        dialog.hide();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenEditor)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowOpenConfiguration)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -35,6 +35,7 @@ struct FileCheck
 {
     QString fileName;
     std::function<std::optional<QString>(const QString &path, const CheckContext &)> check;
+    const TableSchema *schema = nullptr; // the editor's grids, for the rows they cannot hold
 };
 
 std::optional<QString> checkCommParams(const QString &path, const CheckContext &ctx)
@@ -82,13 +83,31 @@ QList<FileCheck> fileChecks()
 {
     return {
         {QLatin1StringView(projectfile::kParGen), checkCommParams},
-        {canopen::sdoServerSchema().fileName, canopenCheck(canopen::sdoServerSchema())},
-        {canopen::sdoClientSchema().fileName, canopenCheck(canopen::sdoClientSchema())},
-        {canopen::pdoSchema().fileName, canopenCheck(canopen::pdoSchema())},
-        {canopen::nodeGuardSchema().fileName, canopenCheck(canopen::nodeGuardSchema())},
-        {canopen::restartSchema().fileName, canopenCheck(canopen::restartSchema())},
-        {QString::fromLatin1(snmp::kFileName), checkSnmpTable},
+        {canopen::sdoServerSchema().fileName, canopenCheck(canopen::sdoServerSchema()), &canopen::sdoServerSchema()},
+        {canopen::sdoClientSchema().fileName, canopenCheck(canopen::sdoClientSchema()), &canopen::sdoClientSchema()},
+        {canopen::pdoSchema().fileName, canopenCheck(canopen::pdoSchema()), &canopen::pdoSchema()},
+        {canopen::nodeGuardSchema().fileName, canopenCheck(canopen::nodeGuardSchema()), &canopen::nodeGuardSchema()},
+        {canopen::restartSchema().fileName, canopenCheck(canopen::restartSchema()), &canopen::restartSchema()},
+        {QString::fromLatin1(snmp::kFileName), checkSnmpTable, &snmp::schema()},
     };
+}
+
+// The rows of a table file past its editor's grids, one line per list:
+// the editor neither shows nor saves them. Empty when every row fits.
+QStringList rowsPastTheGrids(const TableSchema &schema, const QString &path, const CheckContext &ctx)
+{
+    TableFile table(schema);
+    table.load(path);
+    QStringList names;
+    for (const ListSpec &list : schema.lists)
+        names << (list.element ? QString::fromLatin1(list.element) : QString::fromLatin1(schema.root));
+    const QString lines = rowsNotLoadedLines(table, ctx.strings, names);
+    if (lines.isEmpty())
+        return {};
+    QStringList out;
+    for (const QString &line : lines.split(u'\n'))
+        out << line + QStringLiteral(": past the editor's rows; the editor neither shows nor saves them");
+    return out;
 }
 
 void printLine(std::FILE *to, const QString &text)
@@ -117,12 +136,21 @@ int runCheck(const QStringList &args)
         const QString path = joinPath(ctx.projectFolder, fc.fileName);
         const QString absent = QFileInfo::exists(path) ? QString() : QStringLiteral(" (no file: the editor's defaults)");
         try {
-            if (const std::optional<QString> message = fc.check(path, ctx)) {
+            const std::optional<QString> message = fc.check(path, ctx);
+            const QStringList pastGrids =
+                fc.schema && absent.isEmpty() ? rowsPastTheGrids(*fc.schema, path, ctx) : QStringList();
+            // Rows past the editor's grids are named in place of "OK"; like
+            // the notes on the description files they do not fail the check
+            // (the compiler reads them), but opening and saving the file in
+            // the editor would drop them.
+            if (message)
                 printLine(stdout, QStringLiteral("%1: %2").arg(fc.fileName, *message));
+            for (const QString &line : pastGrids)
+                printLine(stdout, QStringLiteral("%1: %2").arg(fc.fileName, line));
+            if (message)
                 failed = true;
-            } else {
+            else if (pastGrids.isEmpty())
                 printLine(stdout, QStringLiteral("%1: OK%2").arg(fc.fileName, absent));
-            }
         } catch (const std::exception &e) {
             printLine(stdout, QStringLiteral("%1: %2").arg(fc.fileName, QString::fromStdString(e.what())));
             failed = true;

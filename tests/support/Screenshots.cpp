@@ -28,6 +28,7 @@
 #include <QTextDocumentFragment>
 #include <algorithm>
 #include <cstdio>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -128,10 +129,44 @@ void save(QWidget *w, const QString &folder, const QString &name)
     w->hide();
 }
 
+// Version 3 with privacy on real screens (available areas without a 40-px
+// task bar): the groups scroll, OK and Cancel stay in view. At 2x scaling a
+// 1920 x 1080 screen offers 960 x 520 device-independent pixels; that shot
+// is rendered at twice the resolution.
+void saveParGenOnScreens(TFParGen *d, const QString &parGenPath, const params::CommParams &p, const QString &out)
+{
+    params::save(parGenPath, p);
+    struct Screen
+    {
+        const char *name;
+        QRect area;
+        qreal scale;
+    };
+    const Screen screens[] = {
+        {"TFParGen_v3_auth_priv_1920x1080", QRect(0, 0, 1920, 1040), 1},
+        {"TFParGen_v3_auth_priv_1366x768", QRect(0, 0, 1366, 728), 1},
+        {"TFParGen_v3_auth_priv_1920x1080_2x", QRect(0, 0, 960, 520), 2},
+    };
+    for (const Screen &s : screens) {
+        d->setFitArea(s.area);
+        d->show();
+        QApplication::processEvents();
+        QPixmap shot(d->size() * s.scale);
+        shot.setDevicePixelRatio(s.scale);
+        d->render(&shot);
+        shot.save(QDir(out).filePath(QString::fromLatin1(s.name) + QStringLiteral(".png")));
+        d->hide();
+    }
+    d->setFitArea(QRect());
+    QFile::remove(parGenPath);
+}
+
 // The communication dialog in its SNMP states: version 1 (no SNMPv3 rows),
 // version 3 with authentication only, and with privacy in AES hex form.
 void saveParGenStates(TFParGen *d, const QString &parGenPath, const QString &out)
 {
+    // A screen tall enough for the whole window (the offscreen one is 800 x 600).
+    d->setFitArea(QRect(0, 0, 1920, 1600));
     params::CommParams p;
     p.snmpVersion = 1;
     params::save(parGenPath, p);
@@ -157,6 +192,7 @@ void saveParGenStates(TFParGen *d, const QString &parGenPath, const QString &out
     save(d, out, QStringLiteral("TFParGen_collapsed"));
     for (const char *g : groups)
         d->findChild<QAbstractButton *>(QLatin1String(g) + QLatin1String("Expande"))->click();
+    saveParGenOnScreens(d, parGenPath, p, out);
 }
 
 // Answers every echo request at once, so that the update dialog's later

@@ -107,6 +107,14 @@ enum class Str : int {
     ReplaceUnreadableTable = 2007,
 
     // 2008-2019: the editors' questions and notes
+    RowsNotShownNote = 2008,
+    RowsOfFileFromTo = 2009,
+    RowsAfterEndNotSaved = 2010,
+    SaveWithoutThoseRows = 2011,
+    UpdateProgramExitCode = 2012,
+    UpdateProgramCrashed = 2013,
+    FirmwareFileMissing = 2014,
+    GoOnWithoutFirmware = 2015,
 
     // 2020-2029: saving, reading and the files on disk
     SettingsKeptAsBad = 2020,

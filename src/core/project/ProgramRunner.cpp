@@ -2,32 +2,31 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
+#include <QList>
 #include <QThread>
 
 #include <cerrno>
-#include <csignal>
+#include <mutex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
 
 namespace {
 
-// True while a process with this id exists. The program is started detached
-// (it is not our child), so it never lingers as our zombie.
-bool processAlive(qint64 pid)
+// Programs left running when their wait ended: reaped once they end, so
+// that none lingers as a zombie.
+std::vector<pid_t> s_running;
+std::mutex s_runningLock;
+
+void reapEndedChildren()
 {
-    if (pid <= 0)
-        return false;
-    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
-        return false;
-    // An ended program whose new parent has not reaped it yet is a zombie:
-    // it counts as ended.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (stat.open(QIODevice::ReadOnly)) {
-        const QByteArray line = stat.readAll();
-        const qsizetype close = line.lastIndexOf(')');
-        if (close >= 0 && close + 2 < line.size() && (line[close + 2] == 'Z' || line[close + 2] == 'X'))
-            return false;
-    }
-    return true;
+    const std::lock_guard<std::mutex> lock(s_runningLock);
+    std::erase_if(s_running, [](pid_t pid) {
+        int status = 0;
+        return ::waitpid(pid, &status, WNOHANG) != 0;
+    });
 }
 
 } // namespace
@@ -36,26 +35,56 @@ ProgramOutcome startProgram(const QString &program, const QStringList &arguments
                             int timeoutMs, const QString &workingFolder)
 {
     Q_UNUSED(hidden);
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
+    return runProgram(program, arguments, timeoutMs, workingFolder).outcome;
+}
+
+ProgramResult runProgram(const QString &program, const QStringList &arguments, int timeoutMs,
+                         const QString &workingFolder)
+{
+    reapEndedChildren();
+    QList<QByteArray> args;
+    args << QFile::encodeName(program);
+    for (const QString &a : arguments)
+        args << a.toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    ProgramResult result;
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    const QByteArray folder = QFile::encodeName(workingFolder);
     if (!workingFolder.isEmpty())
-        process.setWorkingDirectory(workingFolder);
-    qint64 pid = 0;
-    // Detached, so that a program still running when the wait ends is left
-    // running instead of being killed with the QProcess object.
-    if (!process.startDetached(&pid))
-        return ProgramOutcome::StartFailed;
+        ::posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    pid_t pid = 0;
+    // Started directly, never through a shell; a failed exec is reported here.
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return result;
 
     QElapsedTimer clock;
     clock.start();
     for (;;) {
-        if (!processAlive(pid)) {
-            QThread::msleep(10);
-            return ProgramOutcome::Finished;
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            result.outcome = ProgramOutcome::Finished;
+            result.crashed = WIFSIGNALED(status);
+            result.exitCode = result.crashed ? WTERMSIG(status) : WEXITSTATUS(status);
+            return result;
         }
-        if (clock.elapsed() >= timeoutMs)
-            return ProgramOutcome::TimedOut;
+        if (done < 0 && errno != EINTR) {
+            result.outcome = ProgramOutcome::Finished; // reaped elsewhere: its status is lost
+            return result;
+        }
+        if (clock.elapsed() >= timeoutMs) {
+            const std::lock_guard<std::mutex> lock(s_runningLock);
+            s_running.push_back(pid);
+            result.outcome = ProgramOutcome::TimedOut;
+            return result;
+        }
         QThread::msleep(10);
     }
 }

@@ -190,6 +190,11 @@ TableSchema buildSchema()
         column(1038, "Mnemonic", K::Text, 500, 1059),
     };
     write.columns[wr::Enable].initial = QStringLiteral("Y");
+    // The check and the compiler read the boxes of this table in any case.
+    for (ListSpec *list : {&read, &write}) {
+        for (ColumnSpec &c : list->columns)
+            c.checkAnyCase = c.kind == K::CheckBox;
+    }
 
     TableSchema s;
     s.fileName = QString::fromLatin1(kFileName);

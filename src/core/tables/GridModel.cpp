@@ -185,7 +185,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::CheckStateRole:
         if (!check)
             return {};
-        return cell == kChecked ? Qt::Checked : Qt::Unchecked;
+        return cell.compare(kChecked, m_columns.at(index.column()).checkAnyCase ? Qt::CaseInsensitive
+                                                                                 : Qt::CaseSensitive) == 0
+                   ? Qt::Checked
+                   : Qt::Unchecked;
     default:
         return {};
     }

@@ -23,6 +23,7 @@ struct GridColumn
     QString initial;        // text of the cell when the grid is reset
     QString header;         // header caption (set by the owner's Set_Lang)
     QString hint;           // header tool tip (data cells show none)
+    bool checkAnyCase = false; // check box: "y" shows checked too (as the table's own rules read it)
 };
 
 // A grid of texts with a fixed number of data rows, the shape every table
@@ -31,7 +32,7 @@ struct GridColumn
 //   - column 0 is the row-number column (not editable, written by the owner);
 //     data columns are 1 .. dataColumnCount(), hidden ones included.
 // Every cell holds a text; a check-box cell holds "Y" / "N" (or anything else,
-// shown unchecked). Widget-free: usable from tests, the CLI and the compiler.
+// shown unchecked; "y" shows checked in a column with checkAnyCase). Widget-free: usable from tests, the CLI and the compiler.
 class GridModel : public QAbstractTableModel
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "core/base/WholeNumber.h"
 #include "core/base/Xml.h"
 #include "core/base/InputFile.h"
+#include "core/lang/StringIds.h"
 #include "core/lang/StringTable.h"
 
 #include <QFile>
@@ -22,6 +23,7 @@ QList<GridColumn> TableSchema::gridColumns(int list) const
         g.hidden = c.hidden;
         g.width = c.width;
         g.initial = c.initial;
+        g.checkAnyCase = c.checkAnyCase;
         out.append(g);
     }
     return out;
@@ -71,6 +73,7 @@ TableFile::TableFile(const TableSchema &schema)
 {
     for (int i = 0; i < schema.lists.size(); ++i)
         m_grids.push_back(std::make_unique<GridModel>(schema.lists.at(i).rows, schema.gridColumns(i)));
+    m_notLoaded.assign(m_grids.size(), 0);
 }
 
 TableFile::~TableFile() = default;
@@ -79,6 +82,7 @@ void TableFile::reset()
 {
     for (auto &g : m_grids)
         g->reset();
+    m_notLoaded.assign(m_grids.size(), 0);
 }
 
 void TableFile::load(const QString &path)
@@ -109,9 +113,13 @@ void TableFile::loadBytes(const QByteArray &bytes, const QString &fileName)
         GridModel &g = grid(li);
         g.beginBulkChange();
         int row = 1;
-        for (pugi::xml_node n = parent.first_child(); n && row <= g.dataRowCount(); n = n.next_sibling()) {
+        for (pugi::xml_node n = parent.first_child(); n; n = n.next_sibling()) {
             if (n.type() != pugi::node_element || (list.rowElement && std::strcmp(n.name(), list.rowElement) != 0))
                 continue;
+            if (row > g.dataRowCount()) {
+                ++m_notLoaded[size_t(li)]; // counted, so that the editor can say so
+                continue;
+            }
             for (int c = 1; c < list.columns.size(); ++c) {
                 const ColumnSpec &col = list.columns.at(c);
                 const std::optional<QString> value = xml::attribute(n, col.attribute);
@@ -133,6 +141,41 @@ int TableFile::contentRows(int list) const
     while (n < g.dataRowCount() && !systemTrim(g.text(n + 1, listSpec.keyColumn)).isEmpty())
         ++n;
     return n;
+}
+
+int TableFile::rowsNotLoaded(int list) const
+{
+    return m_notLoaded.at(size_t(list));
+}
+
+QList<int> TableFile::rowsAfterEnd(int list) const
+{
+    const GridModel &g = grid(list);
+    QList<int> rows;
+    for (int r = contentRows(list) + 1; r <= g.dataRowCount(); ++r) {
+        for (int c = 1; c <= g.dataColumnCount(); ++c) {
+            const QString text = g.text(r, c);
+            if (!g.isCheckBox(c) && text != g.column(c).initial && !systemTrim(text).isEmpty()) {
+                rows.append(r);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+QString rowsNotLoadedLines(const TableFile &table, const StringTable &strings, const QStringList &names)
+{
+    QStringList lines;
+    for (int li = 0; li < table.gridCount(); ++li) {
+        const int n = table.rowsNotLoaded(li);
+        if (n == 0)
+            continue;
+        const int first = table.grid(li).dataRowCount() + 1;
+        lines << names.value(li) + QStringLiteral(": ") +
+                     strings.text(Str::RowsOfFileFromTo).arg(first).arg(first + n - 1);
+    }
+    return lines.join(u'\n');
 }
 
 QByteArray TableFile::serialize() const

@@ -43,6 +43,16 @@ public:
     // first one whose key cell is blank; every row when there is no key.
     int contentRows(int list) const;
 
+    // Rows of the last file loaded that did not fit a grid: the file's rows
+    // dataRowCount() + 1 .. dataRowCount() + rowsNotLoaded(). Saving the
+    // table leaves them out. 0 after reset().
+    int rowsNotLoaded(int list) const;
+
+    // Rows after the end of a grid's table (contentRows) that hold data: a
+    // cell other than a check box that is not blank and not its column's
+    // initial text. Saving leaves them out. Row numbers from 1, in order.
+    QList<int> rowsAfterEnd(int list) const;
+
     // The file as the editors write it.
     QByteArray serialize() const;
     // Writes the file whole (atomically); false with `error` set on failure.
@@ -54,7 +64,13 @@ public:
 private:
     const TableSchema &m_schema;
     std::vector<std::unique_ptr<GridModel>> m_grids;
+    std::vector<int> m_notLoaded; // per grid, see rowsNotLoaded()
 };
+
+// One line per grid with rows that did not fit it: "<name>: " + string 2009
+// ("rows %1 to %2") with the file's row numbers. `names` gives each grid's
+// name (tab caption or list element); an empty text when every row fitted.
+QString rowsNotLoadedLines(const TableFile &table, const StringTable &strings, const QStringList &names);
 
 // The rule walk of a schema: grids in order, rows of the content from 1,
 // rules in order. The message is "Error row " + row + the rule's text (+ the

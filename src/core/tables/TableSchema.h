@@ -58,6 +58,7 @@ struct ColumnSpec
     int hint = 0;                  // string index of the header hint (0: none)
     bool hidden = false;
     QStringList items;             // List and Combo columns
+    bool checkAnyCase = false;     // CheckBox: the table reads "y" as checked too
 };
 
 // One grid of a table and its list element in the file.

@@ -234,8 +234,8 @@ int TFOptions::pageCount() const
 void TFOptions::Create_Lang_List()
 {
     m_languages.clear();
-    // Regular files (or links to them) named *.lng; folders and hidden files
-    // are not listed. The pattern keeps the file system's case rule, so that
+    // Regular files (or links to them) named *.lng; folders, hidden files and
+    // read-only files (no write permission for their owner) are not listed. The pattern keeps the file system's case rule, so that
     // every name listed is one that loading <name>.lng finds.
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
     const QDir::Filters filters = QDir::Files;
@@ -243,12 +243,12 @@ void TFOptions::Create_Lang_List()
     const QDir::Filters filters = QDir::Files | QDir::CaseSensitive;
 #endif
     // The user's folder comes first: a file of the same name there hides the
-    // shipped one.
+    // shipped one. Files that cannot be written (read-only) are left out.
     for (const QString &folder : m_ws.languageFolders()) {
         const QFileInfoList files =
             QDir(folder).entryInfoList({QStringLiteral("*.lng")}, filters, QDir::NoSort);
         for (const QFileInfo &f : files)
-            if (!m_languages.contains(f.fileName()))
+            if ((f.permissions() & QFileDevice::WriteOwner) && !m_languages.contains(f.fileName()))
                 m_languages << f.fileName();
     }
     std::sort(m_languages.begin(), m_languages.end(), [](const QString &a, const QString &b) {

@@ -6,6 +6,7 @@
 #include "core/params/CommParamsCheck.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,6 +18,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QValidator>
@@ -156,8 +159,23 @@ TFParGen::TFParGen(Workspace &ws, Prompter &prompter, QWidget *parent)
 {
     setObjectName(QStringLiteral("TFParGen"));
     m_loading = true; // building is not an edit
+    m_clip = new QWidget(this);
+    m_clip->setObjectName(QStringLiteral("SB_Body"));
+    m_body = new QWidget(m_clip);
+    m_clip->installEventFilter(this);
+    m_scrollBar = new QScrollBar(Qt::Vertical, this);
+    m_scrollBar->setObjectName(QStringLiteral("SB_Body_Bar"));
+    m_scrollBar->hide();
+    connect(m_scrollBar, &QScrollBar::valueChanged, this, &TFParGen::scrollBodyTo);
     buildSnmpGroup();
     buildCanopenGroup();
+    m_snmp.box->setParent(m_body);
+    m_canopen.box->setParent(m_body);
+    // A field reached with the keyboard is scrolled into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && m_body->isAncestorOf(now))
+            ensureVisibleInBody(now);
+    });
 
     Btn_OK = new QPushButton(this);
     Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
@@ -564,11 +582,82 @@ void TFParGen::Move_GroupBoxs()
                                GB_CANopen_Visible ? kCanopenExpandedHeight : kCollapsedHeight);
 
     const int bottom = m_canopen.box->y() + m_canopen.box->height();
-    Btn_OK->setGeometry(68, bottom + 13, kOkCancelWidth, kButtonHeight);
-    Btn_Cancel->setGeometry(192, bottom + 13, kOkCancelWidth, kButtonHeight);
+    // Taller than the screen allows: the groups scroll, the buttons stay.
+    const int maxClient = fitArea().height() - frameExtraHeight();
+    const int client = qMax(kHeaderHeight + kCollapsedHeight + 54, qMin(bottom + 54, maxClient));
+    placeBody(bottom, client);
+    const int width = kClientWidth + (isScrolling() ? m_scrollBar->sizeHint().width() : 0);
+    const int buttonsLeft = (width - kClientWidth) / 2;
+    Btn_OK->setGeometry(buttonsLeft + 68, client - 41, kOkCancelWidth, kButtonHeight);
+    Btn_Cancel->setGeometry(buttonsLeft + 192, client - 41, kOkCancelWidth, kButtonHeight);
     Btn_OK->raise();
     Btn_Cancel->raise();
-    setFixedClientSize(kClientWidth, bottom + 54);
+    setFixedClientSize(width, client);
+    if (isVisible())
+        moveIntoScreen();
+}
+
+// m_body holds the groups in the dialog's own coordinates; m_clip shows its
+// part from the header down to 6 px above the buttons.
+void TFParGen::placeBody(int bodyBottom, int clientHeight)
+{
+    const int shown = clientHeight - 54 + 6 - kHeaderHeight;
+    const int needed = bodyBottom + 6 - kHeaderHeight;
+    const int scrollRange = qMax(0, needed - shown);
+    const int barWidth = scrollRange > 0 ? m_scrollBar->sizeHint().width() : 0;
+    m_clip->setGeometry(0, kHeaderHeight, kClientWidth, shown);
+    m_body->resize(kClientWidth, bodyBottom + 6);
+    m_scrollBar->setRange(0, scrollRange);
+    m_scrollBar->setPageStep(shown);
+    m_scrollBar->setSingleStep(kRowStep);
+    m_scrollBar->setGeometry(kClientWidth, kHeaderHeight, barWidth, shown);
+    m_scrollBar->setVisible(scrollRange > 0);
+    scrollBodyTo(m_scrollBar->value());
+}
+
+void TFParGen::scrollBodyTo(int value)
+{
+    m_body->move(0, -kHeaderHeight - value);
+}
+
+bool TFParGen::isScrolling() const
+{
+    return m_scrollBar->maximum() > 0;
+}
+
+void TFParGen::ensureVisibleInBody(QWidget *w)
+{
+    if (!isScrolling())
+        return;
+    const QRect r(w->mapTo(m_body, QPoint(0, 0)), w->size());
+    const int top = r.top() - kHeaderHeight - 8;   // in scroll-bar units
+    const int bottom = r.bottom() - kHeaderHeight + 8;
+    const int value = m_scrollBar->value();
+    if (top < value)
+        m_scrollBar->setValue(top);
+    else if (bottom > value + m_clip->height())
+        m_scrollBar->setValue(bottom - m_clip->height());
+}
+
+void TFParGen::setFitArea(const QRect &area)
+{
+    m_fitArea = area;
+    Move_GroupBoxs();
+}
+
+QRect TFParGen::fitArea() const
+{
+    if (!m_fitArea.isEmpty())
+        return m_fitArea;
+    if (QScreen *s = screen())
+        return s->availableGeometry();
+    return QRect(0, 0, 1920, 1080);
+}
+
+// Title bar and borders: what the window system adds to the client area.
+int TFParGen::frameExtraHeight() const
+{
+    return qMax(0, frameGeometry().height() - geometry().height());
 }
 
 void TFParGen::setCollapsed(Group &group, bool collapsed)
@@ -590,10 +679,9 @@ void TFParGen::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     FormShow();
-    if (QScreen *s = screen()) {
-        const QRect area = s->availableGeometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    Move_GroupBoxs(); // the screen is known now
+    const QRect area = fitArea();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     moveIntoScreen();
 }
 
@@ -664,25 +752,36 @@ void TFParGen::closeEvent(QCloseEvent *event)
 
 // ---------------------------------------------------------------- window and keys
 
+// The whole window on its screen; where it cannot fit, its top-left corner.
 void TFParGen::moveIntoScreen()
 {
-    QScreen *s = screen();
-    if (!s)
-        return;
-    const int top = s->availableGeometry().top();
-    if (frameGeometry().top() < top)
-        move(x(), top);
+    const QRect area = fitArea();
+    const QRect frame = frameGeometry();
+    int left = qMin(frame.left(), area.right() + 1 - frame.width());
+    int top = qMin(frame.top(), area.bottom() + 1 - frame.height());
+    left = qMax(left, area.left());
+    top = qMax(top, area.top());
+    if (left != frame.left() || top != frame.top())
+        move(pos() + QPoint(left - frame.left(), top - frame.top()));
 }
 
 bool TFParGen::event(QEvent *event)
 {
+    // The window system's frame is known once the window is shown: the
+    // height that fits, and the place, follow it.
     if (event->type() == QEvent::WindowActivate)
-        moveIntoScreen();
+        Move_GroupBoxs();
     return BaseDialog::event(event);
 }
 
 bool TFParGen::eventFilter(QObject *watched, QEvent *event)
 {
+    // The wheel over the groups scrolls them when they do not fit.
+    if (watched == m_clip && event->type() == QEvent::Wheel) {
+        if (isScrolling())
+            QApplication::sendEvent(m_scrollBar, event);
+        return isScrolling();
+    }
     if (event->type() != QEvent::KeyPress)
         return BaseDialog::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);

@@ -14,6 +14,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollBar;
 class QToolButton;
 
 // Set Communication dialog (step 2): edits ParGen.xml of the active project.
@@ -38,6 +39,12 @@ public:
     params::CommParams values() const;
     // Fills the controls as a load does: the changed flag is not set.
     void setValues(const params::CommParams &values);
+
+    // The area the window keeps within: by default (an empty rectangle) the
+    // available area of the screen it is on. When the content is taller, it
+    // scrolls between the header and the OK / Cancel row.
+    void setFitArea(const QRect &area);
+    bool isScrolling() const;
 
     bool isChanged() const { return Is_Change; }
     bool snmpExpanded() const { return GB_PROFINET_Visible; }
@@ -74,6 +81,11 @@ private:
     void Btn_OK_Click();
     void Btn_Cancel_Click();
     void moveIntoScreen();
+    QRect fitArea() const;
+    int frameExtraHeight() const;
+    void placeBody(int bodyBottom, int clientHeight);
+    void scrollBodyTo(int value);
+    void ensureVisibleInBody(QWidget *w);
 
     Workspace &m_ws;
     Prompter &m_prompter;
@@ -95,6 +107,13 @@ private:
     };
     Group m_snmp;
     Group m_canopen;
+
+    // The groups sit in m_body, which keeps the dialog's coordinates while
+    // it is not scrolled; m_clip shows it between header and buttons.
+    QWidget *m_clip = nullptr;
+    QWidget *m_body = nullptr;
+    QScrollBar *m_scrollBar = nullptr;
+    QRect m_fitArea;
 
     // SNMP group
     QLabel *L_IP = nullptr;

@@ -23,13 +23,16 @@ TFOpenConf::TFOpenConf(Workspace &ws, Prompter &prompter, QWidget *parent)
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("LB_Projects"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setUniformItemSizes(true); // thousands of projects lay out at once
     m_ok = addFooterButton(QStringLiteral("Btn_OK"), 0);
     m_cancel = addFooterButton(QStringLiteral("Btn_Cancel"), 0);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_list, &QListWidget::currentTextChanged, this, [this](const QString &text) {
-        if (m_list->currentRow() >= 0)
-            m_chosen = text;
+    // What is highlighted is what OK opens: a click on the empty part of
+    // the list clears the highlight, and with it the choice.
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> selected = m_list->selectedItems();
+        m_chosen = selected.isEmpty() ? QString() : selected.first()->text();
     });
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
     Set_Lang();
@@ -53,12 +56,9 @@ void TFOpenConf::refresh()
     m_list->addItems(names);
     m_list->blockSignals(false);
     const int index = projects::preselect(names, m_ws.projectName);
-    if (index >= 0) {
-        m_list->setCurrentRow(index);
-        m_chosen = names[index];
-    } else {
-        m_chosen.clear();
-    }
+    m_chosen.clear();
+    if (index >= 0)
+        m_list->setCurrentRow(index); // selects it, which sets the choice
 }
 
 void TFOpenConf::showEvent(QShowEvent *event)

@@ -5,10 +5,12 @@
 #include "ui/widgets/GridView.h"
 #include "core/base/Prompter.h"
 #include "core/base/Xml.h"
+#include "core/lang/StringIds.h"
 
 #include <QShowEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -156,6 +158,7 @@ void TableEditorDialog::FormShow()
         m_prompter.error(QString::fromStdString(e.what()));
     }
     afterLoad();
+    m_loadedCells = cellTexts();
     for (GridView *v : m_views) {
         v->applyColumnLayout();
         v->selectCell(1, qMax(1, firstShownDataColumn(*v->grid())));
@@ -163,6 +166,90 @@ void TableEditorDialog::FormShow()
     }
     if (!m_views.isEmpty())
         m_views.first()->setFocus();
+    reportRowsNotLoaded();
+}
+
+QList<QStringList> TableEditorDialog::cellTexts() const
+{
+    QList<QStringList> cells;
+    for (int li = 0; li < m_table.gridCount(); ++li) {
+        const GridModel &g = m_table.grid(li);
+        for (int r = 1; r <= g.dataRowCount(); ++r)
+            cells.append(g.rowTexts(r));
+    }
+    return cells;
+}
+
+bool TableEditorDialog::hasUnsavedChanges() const
+{
+    return cellTexts() != m_loadedCells;
+}
+
+// The name of each grid in the editor's notes: its tab, else the window.
+QStringList TableEditorDialog::listNames() const
+{
+    QStringList names;
+    for (const ListSpec &list : m_table.schema().lists)
+        names << m_ws.str(list.caption ? list.caption : m_table.schema().caption);
+    return names;
+}
+
+void TableEditorDialog::reportRowsNotLoaded()
+{
+    const QString lines = rowsNotLoadedLines(m_table, m_ws.strings, listNames());
+    if (!lines.isEmpty())
+        m_prompter.warning(m_ws.str(Str::RowsNotShownNote) + QStringLiteral("\n") + lines);
+}
+
+// Rows after a table's end are not saved: the user says whether that is
+// meant before the file is written.
+bool TableEditorDialog::confirmRowsAfterEnd()
+{
+    const QStringList names = listNames();
+    QStringList lines;
+    int firstList = -1;
+    int firstRow = 0;
+    for (int li = 0; li < m_table.gridCount(); ++li) {
+        const QList<int> rows = m_table.rowsAfterEnd(li);
+        if (rows.isEmpty())
+            continue;
+        if (firstList < 0) {
+            firstList = li;
+            firstRow = rows.first();
+        }
+        QStringList numbers;
+        for (int r : rows.mid(0, 10))
+            numbers << QString::number(r);
+        if (rows.size() > 10)
+            numbers << QStringLiteral("...");
+        lines << names.value(li) + QStringLiteral(": ") + numbers.join(QStringLiteral(", "));
+    }
+    if (firstList < 0)
+        return true;
+    // The first of those rows is in view while the question is read.
+    setCurrentList(firstList);
+    GridView *v = m_views.at(firstList);
+    v->selectCell(firstRow, v->currentColumn());
+    const bool yes = m_prompter.askYesNo(m_ws.str(Str::RowsAfterEndNotSaved) + QStringLiteral("\n") +
+                                         lines.join(u'\n') + QStringLiteral("\n") +
+                                         m_ws.str(Str::SaveWithoutThoseRows));
+    v->setFocus();
+    return yes;
+}
+
+void TableEditorDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        for (GridView *v : m_views)
+            v->commitOpenEditor();
+        if (hasUnsavedChanges() && !m_prompter.askYesNo(m_ws.str(187))) {
+            event->accept();
+            if (GridView *v = m_views.value(currentList()))
+                v->setFocus();
+            return;
+        }
+    }
+    BaseDialog::keyPressEvent(event);
 }
 
 bool TableEditorDialog::Controllo_dati()
@@ -188,6 +275,8 @@ void TableEditorDialog::Btn_OKClick()
     for (GridView *v : m_views)
         v->commitOpenEditor();
     if (!Controllo_dati())
+        return;
+    if (!confirmRowsAfterEnd())
         return;
     const QString path = tablePath();
     if (m_fileUnreadable && QFileInfo::exists(path)) {
@@ -218,9 +307,9 @@ void TableEditorDialog::Btn_DelRowClick()
     const int list = currentList();
     GridView *v = m_views.at(list);
     const int row = v->currentDataRow();
-    if (!m_prompter.askYesNo(m_ws.strAt(m_table.schema().deleteQuestion) + QString::number(row)))
-        return;
-    Grid_Delete_Row(row, m_table.grid(list));
+    // Whatever the answer, the keys go back to the grid.
+    if (m_prompter.askYesNo(m_ws.strAt(m_table.schema().deleteQuestion) + QString::number(row)))
+        Grid_Delete_Row(row, m_table.grid(list));
     v->setFocus();
 }
 

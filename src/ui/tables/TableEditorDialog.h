@@ -57,8 +57,13 @@ public slots:
     void Btn_DelRowClick();
     void Select_Clear_All_Click();
 
+    // True when a cell differs from what showing the dialog loaded.
+    bool hasUnsavedChanges() const;
+
 protected:
     void showEvent(QShowEvent *event) override;
+    // Escape asks before it discards edits (Cancel does not).
+    void keyPressEvent(QKeyEvent *event) override;
 
     // After every load (also after a failed one), before the dialog is seen.
     virtual void afterLoad() {}
@@ -75,6 +80,10 @@ private:
     static constexpr int kButtonGap = 8;
 
     QPushButton *footerButton(const QString &objectName);
+    QList<QStringList> cellTexts() const;
+    QStringList listNames() const;
+    void reportRowsNotLoaded();
+    bool confirmRowsAfterEnd();
 
     TableFile m_table;
     QTabWidget *m_tabs = nullptr;
@@ -88,4 +97,5 @@ private:
     int m_nextFooterLeft = kMargin;
     DataSizes m_sizes;
     bool m_fileUnreadable = false; // the table file was there but could not be read
+    QList<QStringList> m_loadedCells; // every row of every grid as loaded
 };

@@ -7,6 +7,7 @@
 #include "core/base/Paths.h"
 #include "core/base/Prompter.h"
 #include "core/update/UpdateParameters.h"
+#include "core/lang/StringIds.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -81,6 +82,15 @@ void TFBootTCP::buildAddressPage()
         if (i < 3)
             field->installEventFilter(this);
         m_ip[i] = field;
+        // A found device is found at the address checked: any other address
+        // needs its own check before Next.
+        connect(field, &QLineEdit::textChanged, this, [this] {
+            if (!m_esegui_Ping)
+                return;
+            m_esegui_Ping = false;
+            m_result->clear();
+            m_result->setToolTip(QString());
+        });
         if (i > 0) {
             // The full stop between two neighbouring fields.
             auto *dot = new QLabel(QStringLiteral("."), m_addressPage);
@@ -350,9 +360,23 @@ void TFBootTCP::Btn_UpdateClick()
 {
     if (m_busy)
         return;
+    if (!confirmMissingFirmware())
+        return;
     if (!Compile_XML_Parameter())
         return;
     runUpdateProgram();
+}
+
+// The parameter file would name a firmware image that is not there.
+bool TFBootTCP::confirmMissingFirmware()
+{
+    if (!m_firmware->isChecked())
+        return true;
+    const QString image = joinPath(m_ws.masterFolder, QString::fromLatin1(kFirmwareImageName));
+    if (QFileInfo(image).isFile())
+        return true;
+    return m_prompter.askYesNo(m_ws.str(Str::FirmwareFileMissing) + QLatin1Char('\n') + image + QStringLiteral("\n\n") +
+                               m_ws.str(Str::GoOnWithoutFirmware));
 }
 
 void TFBootTCP::runUpdateProgram()
@@ -371,14 +395,14 @@ void TFBootTCP::runUpdateProgram()
     m_waiting->show();
     setCursor(Qt::WaitCursor);
 
-    ProgramOutcome outcome = ProgramOutcome::StartFailed;
+    ProgramResult outcome;
     const int timeoutMs = m_programTimeoutMs;
     QEventLoop loop;
     // The update program starts in the program folder, where its parameter
     // file Ethernet_Update.xml lies, wherever the configurator was started.
     const QString folder = m_ws.programFolder;
     std::unique_ptr<QThread> worker(QThread::create([&outcome, program, timeoutMs, folder] {
-        outcome = startProgram(program, QStringList(), false, timeoutMs, folder);
+        outcome = runProgram(program, QStringList(), timeoutMs, folder);
     }));
     connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     worker->start();
@@ -392,6 +416,9 @@ void TFBootTCP::runUpdateProgram()
     m_busy = false;
     m_closeRequested = false;
 
-    if (outcome == ProgramOutcome::StartFailed)
+    if (outcome.outcome == ProgramOutcome::StartFailed)
         m_prompter.error(m_ws.str(Str::UpdateProgramNotStarted) + QLatin1Char('\n') + program + QStringLiteral("\n\n") + m_ws.str(Str::NothingSentToDevice));
+    else if (outcome.outcome == ProgramOutcome::Finished && (outcome.crashed || outcome.exitCode != 0))
+        m_prompter.error(m_ws.str(outcome.crashed ? Str::UpdateProgramCrashed : Str::UpdateProgramExitCode) +
+                         QLatin1Char(' ') + QString::number(outcome.exitCode) + QLatin1Char('\n') + program);
 }

@@ -67,6 +67,7 @@ private:
     void Btn_PingClick();
     void Btn_NextClick();
     void Btn_UpdateClick();
+    bool confirmMissingFirmware();
     void runUpdateProgram();
 
     Workspace &m_ws;

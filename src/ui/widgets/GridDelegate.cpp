@@ -141,6 +141,11 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->addItems(col.items);
+        // The items are suggestions only: the cell keeps the text exactly as
+        // typed. No completer, and Enter does not look the text up among the
+        // items (that lookup ignores case and would replace the text).
+        box->setCompleter(nullptr);
+        box->setDuplicatesEnabled(true);
         if (col.maxLength > 0)
             box->lineEdit()->setMaxLength(col.maxLength);
         return box;
@@ -162,6 +167,8 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
     if (auto *box = qobject_cast<QComboBox *>(editor)) {
         if (box->isEditable()) {
             box->setEditText(text);
+            // As in a text cell, the first key typed replaces the text.
+            box->lineEdit()->selectAll();
         } else {
             box->setCurrentIndex(box->findText(text, Qt::MatchExactly));
         }

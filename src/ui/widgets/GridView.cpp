@@ -68,14 +68,14 @@ int GridView::currentColumn() const
     return i.isValid() ? i.column() : 1;
 }
 
-void GridView::selectCell(int row, int column)
+void GridView::selectCell(int row, int column, ScrollHint scroll)
 {
     if (!m_grid || row < 1 || row > m_grid->dataRowCount())
         return;
     const QModelIndex i = m_grid->cellIndex(row, qBound(0, column, m_grid->dataColumnCount()));
     setCurrentIndex(i);
     selectionModel()->select(i, QItemSelectionModel::ClearAndSelect);
-    scrollTo(i, QAbstractItemView::PositionAtCenter);
+    scrollTo(i, scroll);
 }
 
 void GridView::commitOpenEditor()
@@ -96,7 +96,27 @@ void GridView::moveToNextCell()
     int column = currentColumn();
     int key = kEnterKeyCode;
     if (Grid_Enter_Next_Cell(*m_grid, true, key, row, column))
-        selectCell(row, column);
+        selectCell(row, column, EnsureVisible);
+}
+
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex to = QTableView::moveCursor(action, modifiers);
+    if (!m_grid || !to.isValid() || to.column() != 0)
+        return to;
+    const int first = firstShownDataColumn(*m_grid);
+    if (first <= 0)
+        return to;
+    // Shift+Tab from the first data column goes on to the previous row's last
+    // shown column, as Tab from the last one goes to the next row.
+    const QModelIndex from = currentIndex();
+    if (action == MovePrevious && from.isValid() && from.column() == first && from.row() > 0) {
+        int last = m_grid->dataColumnCount();
+        while (last > first && isColumnHidden(last))
+            --last;
+        return m_grid->index(from.row() - 1, last);
+    }
+    return m_grid->index(to.row(), first);
 }
 
 void GridView::keyPressEvent(QKeyEvent *event)

@@ -30,7 +30,7 @@ public:
     // Current column (0..C); 1 when there is no current cell.
     int currentColumn() const;
     // Makes cell (row 1..N, column 0..C) current and selected, and scrolls to it.
-    void selectCell(int row, int column);
+    void selectCell(int row, int column, ScrollHint scroll = PositionAtCenter);
 
     // Writes the text of an open cell editor into the model and closes it.
     void commitOpenEditor();
@@ -41,6 +41,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    // The keyboard never makes the row-number column current.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void moveToNextCell();

@@ -204,6 +204,29 @@ TEST(CliCheck, RowsBeyondATableAreNamed)
     EXPECT_TRUE(c.err.contains(QLatin1String("warning:"))) << c.err.toStdString();
 }
 
+TEST(CliCheck, RowsPastTheEditorsGridsAreNamedInPlaceOfOk)
+{
+    Project project;
+    QByteArray guards;
+    for (int i = 1; i <= 33; ++i)
+        guards += QStringLiteral(R"(<row NodeID="%1" GuardTime="100" LifeTimeFactor="3" Mnemonic=""/>)").arg(i).toLatin1();
+    project.write("NodeGuard.xml", "<Node_Guarding>" + guards + "</Node_Guarding>");
+    QByteArray snmpRows;
+    for (int i = 1; i <= 258; ++i)
+        snmpRows += R"(<row Enable="N" Community_Name="public"/>)";
+    project.write("SNMP_Trap.xml", "<SNMP_Trap><SNMP_Trap_Read>" + snmpRows + "</SNMP_Trap_Read><SNMP_Trap_Write/></SNMP_Trap>");
+    const CliRun r = runCli({"check", project.path()});
+    const QStringList out = lines(r.out);
+    EXPECT_EQ(out.filter(QStringLiteral("NodeGuard.xml")),
+              QStringList{QStringLiteral("NodeGuard.xml: Node_Guarding: rows 33 to 33 of the file: past the editor's "
+                                         "rows; the editor neither shows nor saves them")})
+        << r.out.toStdString();
+    EXPECT_EQ(out.filter(QStringLiteral("SNMP_Trap.xml")),
+              QStringList{QStringLiteral("SNMP_Trap.xml: SNMP_Trap_Read: rows 257 to 258 of the file: past the editor's "
+                                         "rows; the editor neither shows nor saves them")})
+        << r.out.toStdString();
+}
+
 TEST(CliCheck, MalformedParGenIsReportedOnItsOwnLine)
 {
     Project project;

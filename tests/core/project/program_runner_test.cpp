@@ -57,4 +57,32 @@ TEST(StartProgram, BoundLeavesTheProgramRunning)
     EXPECT_TRUE(QFile::exists(marker));
 }
 
+struct EndCase
+{
+    const char *body;
+    int exitCode;
+    bool crashed;
+};
+
+TEST(RunProgram, ReportsHowTheProgramEnded)
+{
+    const EndCase cases[] = {
+        {"exit 0\n", 0, false},
+        {"exit 3\n", 3, false},
+        {"exit 255\n", 255, false},
+        {"kill -SEGV $$\n", 11, true},
+        {"kill -KILL $$\n", 9, true},
+    };
+    for (const EndCase &c : cases) {
+        SCOPED_TRACE(c.body);
+        QTemporaryDir dir;
+        const ProgramResult r = runProgram(script(dir, c.body), {});
+        EXPECT_EQ(r.outcome, ProgramOutcome::Finished);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.crashed, c.crashed);
+    }
+    EXPECT_EQ(runProgram(QStringLiteral("/nonexistent/Ethernet_Update.exe"), {}).outcome, ProgramOutcome::StartFailed);
+}
+
 } // namespace
+

@@ -2,6 +2,8 @@
 #include "core/project/Projects.h"
 #include "core/project/Workspace.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -73,4 +75,17 @@ TEST(Projects, ListAndPreselectIgnoringCase)
     EXPECT_EQ(projects::preselect({}, QStringLiteral("x")), -1);
 }
 
+TEST(Projects, ListHoldsLinkedFoldersAndOrdersNamesThatDifferOnlyInCase)
+{
+    Fixture f;
+    const QString folder = f.ws.projectsFolder + QLatin1Char('/');
+    for (const char *n : {"b", "B", "a", "c10", "C2"})
+        QDir().mkdir(folder + QLatin1String(n));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("a"), folder + QStringLiteral("linked")));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("gone"), folder + QStringLiteral("dangling")));
+    EXPECT_EQ(projects::list(f.ws.projectsFolder),
+              (QStringList{"a", "B", "b", "c10", "C2", "linked"}));
+}
+
 } // namespace
+

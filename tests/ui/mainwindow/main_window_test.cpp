@@ -168,6 +168,44 @@ TEST(MainWindow, OpenConfigurationPreselectsAndActivates)
     EXPECT_EQ(w.workspace().projectName, QStringLiteral("BETA"));
 }
 
+TEST(MainWindow, OpenConfigurationOpensWhatIsHighlighted)
+{
+    QTemporaryDir dir;
+    for (const char *n : {"alpha", "beta"})
+        QDir().mkpath(dir.filePath(QStringLiteral("PROJECTS/") + QLatin1String(n)));
+    ScriptedPrompter prompter;
+    MainWindow w(prompter, dir.path());
+    w.workspace().setActiveProject(QStringLiteral("alpha"));
+    TFOpenConf *dlg = w.openConfDialog();
+
+    // A click below the last entry clears the highlight: OK opens nothing.
+    QTimer::singleShot(0, dlg, [&] {
+        QListWidget *list = dlg->list();
+        list->setCurrentRow(1);
+        EXPECT_EQ(dlg->chosenName(), QStringLiteral("beta"));
+        const QRect last = list->visualItemRect(list->item(1));
+        const QPoint empty(last.center().x(), last.bottom() + 20);
+        ASSERT_TRUE(list->viewport()->rect().contains(empty));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, empty);
+        EXPECT_TRUE(list->selectedItems().isEmpty());
+        EXPECT_EQ(dlg->chosenName(), QString());
+        dlg->okButton()->click();
+    });
+    w.button(QStringLiteral("Btn_Open"))->click();
+    EXPECT_FALSE(w.workspace().hasProject());
+
+    // Highlighted again with the keyboard: that one is opened.
+    w.workspace().setActiveProject(QStringLiteral("alpha"));
+    QTimer::singleShot(0, dlg, [&] {
+        EXPECT_EQ(dlg->chosenName(), QStringLiteral("alpha"));
+        QTest::keyClick(dlg->list(), Qt::Key_Down);
+        EXPECT_EQ(dlg->chosenName(), QStringLiteral("beta"));
+        dlg->okButton()->click();
+    });
+    w.button(QStringLiteral("Btn_Open"))->click();
+    EXPECT_EQ(w.workspace().projectName, QStringLiteral("beta"));
+}
+
 TEST(MainWindow, OpenWithNoProjectsLeavesNoneActive)
 {
     QTemporaryDir dir;

@@ -159,6 +159,19 @@ TEST_F(OptionsDialogTest, ListHoldsOnlyLanguageFilesSortedWithoutCase)
     EXPECT_EQ(visibleSlots(), QStringList({"Alpha", "beta", "Charlie", "Delta"}));
 }
 
+TEST_F(OptionsDialogTest, ReadOnlyLanguageFilesAreLeftOut)
+{
+    addLanguage(QStringLiteral("Alpha"));
+    addLanguage(QStringLiteral("Locked"));
+    addLanguage(QStringLiteral("Zulu"));
+    // Only the owner's write bit counts, so that the rule holds for root too.
+    ASSERT_TRUE(QFile::setPermissions(langPath(QStringLiteral("Locked.lng")),
+                                      QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    showDialog();
+    EXPECT_EQ(dialog->languages(), QStringList({"Alpha.lng", "Zulu.lng"}));
+    EXPECT_EQ(visibleSlots(), QStringList({"Alpha", "Zulu"}));
+}
+
 struct FlagCase
 {
     const char *what;

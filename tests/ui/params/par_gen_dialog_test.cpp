@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -28,6 +29,10 @@ protected:
     {
         ws.projectFolder = dir.path();
         ws.files.parGen = dir.filePath(QStringLiteral("ParGen.xml"));
+        // A screen tall enough for every layout: the geometry the tests
+        // below check is the natural one, without scrolling.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        dialog.setFitArea(QRect(screen.topLeft(), QSize(1920, 2400)));
     }
 
     template<typename T>
@@ -429,6 +434,65 @@ TEST_F(ParGenDialogTest, DialogAboveTheScreenMovesDownWhenActivated)
         EXPECT_EQ(dialog.frameGeometry().top(), top);
         dialog.done(QDialog::Rejected);
     });
+}
+
+struct ScreenCase
+{
+    const char *what;
+    QRect area; // available area of the screen, in device-independent pixels
+    bool versionOneFits; // version 1 needs 975 px of client height
+};
+
+TEST_F(ParGenDialogTest, TallLayoutScrollsAndKeepsButtonsAndWindowOnTheScreen)
+{
+    const ScreenCase cases[] = {
+        {"1920 x 1080, task bar 40", QRect(0, 0, 1920, 1040), true},
+        {"1366 x 768, task bar 40", QRect(0, 0, 1366, 728), false},
+        {"1920 x 1080 at 2x scaling", QRect(0, 0, 960, 520), false},
+        {"second screen right of the first, 1366 x 768", QRect(1920, 0, 1366, 768), false},
+    };
+    for (const ScreenCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        dialog.setFitArea(c.area);
+        runModal(&dialog, [&](QDialog *) {
+            list("SNMP_Version")->setCurrentIndex(0);
+            QApplication::processEvents();
+            EXPECT_EQ(dialog.isScrolling(), !c.versionOneFits);
+            EXPECT_TRUE(c.area.contains(dialog.frameGeometry()));
+            dialog.move(c.area.right() - 100, c.area.bottom() - 100); // partly off the screen
+
+            // Switching to version 3, Auth Priv makes the content 1179 px high.
+            list("SNMP_Version")->setCurrentIndex(2);
+            list("SNMP_VER3_SECURITY_LEVEL")->setCurrentIndex(2);
+            QApplication::processEvents();
+            EXPECT_TRUE(dialog.isScrolling());
+            EXPECT_TRUE(c.area.contains(dialog.frameGeometry()))
+                << dialog.frameGeometry().y() << " + " << dialog.frameGeometry().height();
+            const QRect client = dialog.rect();
+            for (const char *name : {"Btn_OK", "Btn_Cancel"}) {
+                auto *b = w<QPushButton>(name);
+                EXPECT_TRUE(b->isVisibleTo(&dialog)) << name;
+                EXPECT_TRUE(client.contains(b->geometry())) << name;
+            }
+
+            // The last field is reached with the keyboard and scrolled into view,
+            // above the buttons and below the header.
+            QLineEdit *last = edit("CANopen_HeartBeat_Time");
+            last->setFocus();
+            QApplication::processEvents();
+            auto inView = [&](QWidget *field) {
+                const QRect shown(field->mapTo(&dialog, QPoint(0, 0)), field->size());
+                return shown.top() >= BaseDialog::kHeaderHeight && shown.bottom() < w<QPushButton>("Btn_OK")->y();
+            };
+            EXPECT_TRUE(inView(last));
+            EXPECT_GT(w<QScrollBar>("SB_Body_Bar")->value(), 0);
+            edit("PROFINET_IP1")->setFocus();
+            QApplication::processEvents();
+            EXPECT_TRUE(inView(edit("PROFINET_IP1")));
+            EXPECT_FALSE(inView(last));
+            dialog.done(QDialog::Rejected);
+        });
+    }
 }
 
 TEST_F(ParGenDialogTest, LanguageChangeSelectsVersionThree)

@@ -285,6 +285,30 @@ TEST_F(SnmpDialog, FileIsLoadedWithDefaultsAndHintsSitOnHeadersOnly)
     });
 }
 
+TEST_F(SnmpDialog, BoxesShowWhatTheTableReadsWhateverTheCase)
+{
+    ASSERT_TRUE(testsupport::writeAll(ws.files.snmpTrap,
+                                      "<SNMP_Trap><SNMP_Trap_Read>"
+                                      "<row Community_Name=\"a\" Enable=\"y\" On_Timer=\"y\"/>"
+                                      "<row Community_Name=\"b\" Enable=\"n\"/>"
+                                      "<row Community_Name=\"c\" Enable=\"Y\"/>"
+                                      "</SNMP_Trap_Read><SNMP_Trap_Write/></SNMP_Trap>"));
+    testsupport::runModal(&dialog, [&](QDialog *) {
+        EXPECT_EQ(numbers(0, 3), (QStringList{"1", "", "2"}));
+        const QAbstractItemModel *m = view(0)->model();
+        const auto state = [&](int row, int column) { return m->index(row - 1, column).data(Qt::CheckStateRole).toInt(); };
+        EXPECT_EQ(state(1, rd::Enable), Qt::Checked);
+        EXPECT_EQ(state(1, rd::OnTimer), Qt::Checked);
+        EXPECT_EQ(state(2, rd::Enable), Qt::Unchecked);
+        EXPECT_EQ(state(3, rd::Enable), Qt::Checked);
+        // A click on the box that shows checked clears it.
+        clickCheckBox(0, 1, rd::Enable);
+        EXPECT_EQ(grid(0).text(1, rd::Enable), QStringLiteral("N"));
+        EXPECT_EQ(numbers(0, 3), (QStringList{"", "", "1"}));
+        dialog.cancelButton()->click();
+    });
+}
+
 TEST_F(SnmpDialog, UnreadableFileIsReportedAndOnlyReplacedWithConsent)
 {
     const QByteArray broken = "<SNMP_Trap><SNMP_Trap_Read><row Enable=\"Y\"";

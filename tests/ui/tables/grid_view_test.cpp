@@ -1,8 +1,11 @@
 #include "core/tables/GridModel.h"
 #include "ui/widgets/GridView.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -94,6 +97,92 @@ TEST(GridView, ClickAndSpaceToggleCheckBoxesAndEnterMoves)
     view.selectCell(3, 1);
     QTest::keyClick(&view, Qt::Key_Delete);
     EXPECT_EQ(g->text(3, 1), QString());
+}
+
+// A grid with an editable combo column (items with a capital first letter,
+// at most 15 characters) and a text column.
+std::unique_ptr<GridModel> makeComboGrid()
+{
+    GridColumn number;
+    GridColumn combo;
+    combo.kind = ColumnKind::Combo;
+    combo.maxLength = 15;
+    combo.items = {QStringLiteral("Public"), QStringLiteral("Private")};
+    GridColumn text;
+    return std::make_unique<GridModel>(4, QList<GridColumn>{number, combo, text});
+}
+
+// Sends keys where the user's keys go: to the widget with focus.
+void typeKeys(QWidget *fallback, const QString &text)
+{
+    for (const QChar ch : text) {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : fallback;
+        QTest::keyClick(target, ch.toLatin1());
+    }
+}
+
+void pressKey(QWidget *fallback, Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : fallback, key);
+    QCoreApplication::processEvents(); // the delegate ends the edit through a queued call
+}
+
+struct ComboCase
+{
+    const char *typed;
+    Qt::Key end;
+    const char *stored;
+};
+
+TEST(GridView, ComboCellKeepsExactlyWhatWasTyped)
+{
+    const ComboCase cases[] = {
+        {"public", Qt::Key_Return, "public"},
+        {"public", Qt::Key_Tab, "public"},
+        {"PRIVATE", Qt::Key_Return, "PRIVATE"},
+        {"priv", Qt::Key_Return, "priv"},
+        {"priv", Qt::Key_Tab, "priv"},
+        {"Pub", Qt::Key_Return, "Pub"},
+        {"Private", Qt::Key_Return, "Private"},
+        {"ABCDEFGHIJKLMNOPQ", Qt::Key_Return, "ABCDEFGHIJKLMNO"},
+    };
+    auto g = makeComboGrid();
+    GridView view;
+    view.resize(400, 200);
+    view.setGrid(g.get());
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    for (const ComboCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << (c.end == Qt::Key_Tab ? " + Tab" : " + Enter"));
+        g->setText(1, 1, QStringLiteral("old text"));
+        view.setFocus();
+        view.selectCell(1, 1);
+        typeKeys(&view, QString::fromLatin1(c.typed));
+        pressKey(&view, c.end);
+        EXPECT_EQ(view.indexWidget(g->cellIndex(1, 1)), nullptr) << "the edit ended";
+        EXPECT_EQ(g->text(1, 1), QString::fromLatin1(c.stored));
+    }
+}
+
+TEST(GridView, TypingIntoACellReplacesItsText)
+{
+    auto g = makeComboGrid();
+    GridView view;
+    view.resize(400, 200);
+    view.setGrid(g.get());
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    for (const int column : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "column " << column);
+        g->setText(2, column, QStringLiteral("public"));
+        view.setFocus();
+        view.selectCell(2, column);
+        typeKeys(&view, QStringLiteral("ABC"));
+        pressKey(&view, Qt::Key_Return);
+        EXPECT_EQ(g->text(2, column), QStringLiteral("ABC"));
+    }
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "core/base/Prompter.h"
 #include "ui/update/BootTcpDialog.h"
 #include "core/update/ConnectionCheck.h"
+#include "core/update/UpdateParameters.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,7 +75,11 @@ protected:
         // Short waits: no test depends on how long a check takes.
         m_dialog->setCheckTiming({20, 1, 200, 2});
         inject([](int) { return Reply::Answered; });
+        // The firmware image the parameter file names is there (Execute
+        // asks first when it is not).
+        ASSERT_TRUE(testsupport::writeAll(firmwareImage(), "firmware"));
     }
+    QString firmwareImage() const { return QDir(m_ws.masterFolder).filePath(QString::fromLatin1(kFirmwareImageName)); }
 
     void TearDown() override
     {
@@ -223,10 +229,18 @@ TEST_F(BootTcpDialogTest, NextNeedsASuccessfulCheckAndStoresTheAddress)
     next();
     EXPECT_EQ(m_prompter.texts(), QStringList({"Device not found in network"}));
 
-    // The address edited after a successful check is the one stored.
+    // An address edited after a successful check needs a check of its own;
+    // the address checked is the one stored.
     inject([](int) { return Reply::Answered; });
     ping();
     field(4)->setText(QStringLiteral("010"));
+    EXPECT_FALSE(m_dialog->deviceFound());
+    EXPECT_TRUE(result().isEmpty());
+    m_prompter.clear();
+    next();
+    EXPECT_EQ(m_prompter.texts(), QStringList({"Device not found in network"}));
+    EXPECT_FALSE(m_dialog->onOptionsPage());
+    ping();
     next();
     EXPECT_TRUE(m_dialog->onOptionsPage());
     EXPECT_FALSE(w<QPushButton>("Btn_Next")->isVisible());
@@ -471,4 +485,104 @@ TEST_F(BootTcpDialogTest, UpdateProgramStartsInTheProgramFolder)
     EXPECT_TRUE(testsupport::readAll(inFolder("stand_in.log")).contains("parameter file complete"));
 }
 
+TEST_F(BootTcpDialogTest, EditingTheAddressAfterTheCheckNeedsANewCheck)
+{
+    m_ws.lastIpAddress = QStringLiteral("127.0.0.1");
+    open();
+    ping();
+    ASSERT_TRUE(m_dialog->deviceFound());
+    // Typed as the user does: a leading zero before the last octet.
+    field(1)->setFocus();
+    field(1)->home(false);
+    QTest::keyClicks(field(1), QStringLiteral("0"));
+    EXPECT_EQ(field(1)->text(), QStringLiteral("0127"));
+    EXPECT_FALSE(m_dialog->deviceFound());
+    next();
+    EXPECT_FALSE(m_dialog->onOptionsPage());
+    EXPECT_EQ(m_ws.lastIpAddress, QStringLiteral("127.0.0.1"));
+
+    // Back to the checked text is still another edit: checked again, it goes on.
+    field(1)->setText(QStringLiteral("127"));
+    EXPECT_FALSE(m_dialog->deviceFound());
+    ping();
+    m_prompter.clear();
+    next();
+    EXPECT_TRUE(m_dialog->onOptionsPage());
+    EXPECT_TRUE(m_prompter.messages().isEmpty());
+}
+
+struct ExitCase
+{
+    const char *what;
+    const char *exitCode; // content of the stand-in's exit_code file (nullptr: none)
+    bool crash;
+    QString expected;     // the message, empty for none
+};
+
+TEST_F(BootTcpDialogTest, UpdateProgramEndingBadlyIsReportedWithItsCode)
+{
+    const ExitCase cases[] = {
+        {"exit status 0", nullptr, false, QString()},
+        {"exit status 2", "2", false, QStringLiteral("The update program ended with an error. Exit code: 2")},
+        {"exit status 255", "255", false, QStringLiteral("The update program ended with an error. Exit code: 255")},
+        {"crash", nullptr, true, QStringLiteral("The update program stopped abnormally. Code: 11")},
+    };
+    installStandIn();
+    m_ws.lastIpAddress = QStringLiteral("127.0.0.1");
+    reachOptionsPage();
+    for (const ExitCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(inFolder("exit_code"));
+        QFile::remove(inFolder("crash"));
+        if (c.exitCode)
+            ASSERT_TRUE(testsupport::writeAll(inFolder("exit_code"), c.exitCode));
+        if (c.crash)
+            ASSERT_TRUE(testsupport::writeAll(inFolder("crash"), "x"));
+        m_prompter.clear();
+        w<QPushButton>("Btn_Update")->click();
+        EXPECT_TRUE(testsupport::readAll(inFolder("stand_in.log")).contains("ended"));
+        if (c.expected.isEmpty()) {
+            EXPECT_TRUE(m_prompter.messages().isEmpty()) << m_prompter.lastText().toStdString();
+            continue;
+        }
+        ASSERT_EQ(m_prompter.messages().size(), 1);
+        EXPECT_EQ(m_prompter.messages()[0].kind, ScriptedPrompter::Kind::Error);
+        EXPECT_EQ(m_prompter.lastText().section(u'\n', 0, 0), c.expected);
+        EXPECT_TRUE(m_prompter.lastText().contains(m_dialog->updateProgramPath()));
+    }
+}
+
+TEST_F(BootTcpDialogTest, ExecuteAsksBeforeNamingAMissingFirmwareImage)
+{
+    installStandIn();
+    ASSERT_TRUE(QFile::remove(firmwareImage()));
+    m_ws.lastIpAddress = QStringLiteral("127.0.0.1");
+    reachOptionsPage();
+    ASSERT_TRUE(w<QCheckBox>("CB_Firmware")->isChecked());
+
+    // No: nothing written, nothing started.
+    m_prompter.answer(false);
+    w<QPushButton>("Btn_Update")->click();
+    ASSERT_EQ(m_prompter.messages().size(), 1);
+    EXPECT_EQ(m_prompter.messages()[0].kind, ScriptedPrompter::Kind::Question);
+    EXPECT_TRUE(m_prompter.lastText().startsWith(QStringLiteral("The firmware file is not in the MASTER folder:\n") +
+                                                 firmwareImage()));
+    EXPECT_FALSE(QFile::exists(inFolder("Ethernet_Update.xml")));
+    EXPECT_FALSE(QFile::exists(inFolder("stand_in.log")));
+
+    // Yes: the update goes on as asked.
+    m_prompter.clear();
+    m_prompter.answer(true);
+    w<QPushButton>("Btn_Update")->click();
+    EXPECT_EQ(m_prompter.messages().size(), 1);
+    EXPECT_TRUE(testsupport::readAll(inFolder("stand_in.log")).contains("ended"));
+
+    // Without the firmware ticked there is nothing to ask.
+    m_prompter.clear();
+    w<QCheckBox>("CB_Firmware")->setChecked(false);
+    w<QPushButton>("Btn_Update")->click();
+    EXPECT_TRUE(m_prompter.messages().isEmpty());
+}
+
 } // namespace
+

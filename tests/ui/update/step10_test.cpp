@@ -31,6 +31,8 @@ TEST(UpdateDeviceStep, ReachesTheUpdateProgram)
     MainWindow window(prompter, folder.path());
     ASSERT_EQ(projects::create(window.workspace(), QStringLiteral("Demo")), projects::CreateResult::Created);
     window.workspace().lastIpAddress = QStringLiteral("127.0.0.1");
+    // The firmware image the parameter file names (Execute asks when it is missing).
+    ASSERT_TRUE(testsupport::writeAll(window.workspace().masterFolder + QStringLiteral("/Sim48203.sim"), "firmware"));
 
     const QString program = folder.filePath(QStringLiteral("Ethernet_Update.exe"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(TESSEL_TEST_DATA "/Ethernet_Update.exe"), program));
