@@ -187,6 +187,7 @@ TableSchema makeSdoClient()
     s.fileName = QStringLiteral("SDO_Client_CANopen.xml");
     s.root = "EtherNetIP_to_SDO_CANopen";
     s.lists = {sdoClientList(false), sdoClientList(true)};
+    s.edsImport = TableSchema::EdsImport::SdoClient;
     s.errorRow = 482;
     s.readsDataSizes = true;
     s.caption = 451;
@@ -207,6 +208,7 @@ TableSchema makePdo()
     s.fileName = QStringLiteral("PDO_CANopen.xml");
     s.root = "EtherNetIP_to_SDO_CANopen";
     s.lists = {pdoList(false), pdoList(true)};
+    s.edsImport = TableSchema::EdsImport::Pdo;
     s.errorRow = 427;
     s.readsDataSizes = true;
     s.caption = 392;

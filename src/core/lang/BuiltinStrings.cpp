@@ -431,6 +431,21 @@ const BuiltinString kBuiltinStrings[] = {
     {2041, u"was not a valid XML file when this window was opened. Do you want to replace it with the values shown?"},
     {2042, u"Show or hide the pass phrase"},
     {2043, u" (not a valid bit rate)"},
+    {2075, u"Add from EDS..."},
+    {2076, u"Add from EDS"},
+    {2077, u"Objects of a device's electronic data sheet"},
+    {2078, u"EDS file:"},
+    {2079, u"Browse..."},
+    {2080, u"Node ID:"},
+    {2081, u"First free byte address:"},
+    {2082, u"Filter:"},
+    {2083, u"Name"},
+    {2084, u"Object"},
+    {2085, u"Type"},
+    {2086, u"Access"},
+    {2087, u"Some ticked objects can be read and written. Add them to SDO Read? No adds them to SDO Write."},
+    {2088, u"Not added:"},
+    {2089, u"Electronic Data Sheet (*.eds)"},
 };
 
 const int kBuiltinStringCount = int(sizeof(kBuiltinStrings) / sizeof(kBuiltinStrings[0]));
