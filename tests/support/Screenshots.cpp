@@ -3,6 +3,7 @@
 //   screenshots OUTPUT_FOLDER
 #include "ui/mainwindow/MainWindow.h"
 #include "core/project/Workspace.h"
+#include "ui/canopen/EdsImportDialog.h"
 #include "ui/canopen/PdoDialog.h"
 #include "core/project/Projects.h"
 #include "ui/widgets/BaseDialog.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -180,6 +182,15 @@ int main(int argc, char *argv[])
         saveSnmpStates(snmpEditor, window.workspace().files.snmpTrap, out);
     if (auto *pdo = window.findChild<TFSet_PDO_Access *>())
         saveTableStates(window, pdo, out);
+    // "Add from EDS" with the test device's EDS, for both editors.
+    for (TableEditorDialog *e : window.findChildren<TableEditorDialog *>()) {
+        if (e->table().schema().edsImport == TableSchema::EdsImport::None)
+            continue;
+        EdsImportDialog import(e->table().schema(), window.workspace(), prompter);
+        import.loadFile(QStringLiteral(TESSEL_SOURCE_DIR "/tests/data/devfiles/io-device.eds"));
+        import.nodeIdBox()->setValue(5);
+        save(&import, out, QStringLiteral("EdsImportDialog_") + QString::fromLatin1(e->metaObject()->className()));
+    }
 
     // Software Options with seven languages (two pages) and the Connection
     // tab after "Check Available Update". The version check is a stand-in:
