@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins
   libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  snmp
+  snmp smitools python3-pysmi
   dpkg-dev fakeroot file lintian desktop-file-utils appstream
 )
 

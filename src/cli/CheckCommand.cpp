@@ -5,7 +5,9 @@
 #include "core/base/Paths.h"
 #include "core/base/Xml.h"
 #include "core/compiler/Compiler.h"
+#include "core/devfiles/Eds.h"
 #include "core/devfiles/LeftOutRows.h"
+#include "core/devfiles/Mib.h"
 #include "core/lang/StringTable.h"
 #include "core/params/CommParams.h"
 #include "core/params/CommParamsCheck.h"
@@ -116,6 +118,24 @@ void printLine(std::FILE *to, const QString &text)
     std::fputc('\n', to);
 }
 
+// The reasons the MIB writer and the EDS writer would give for writing
+// nothing on this project, MIB first; empty when both would write.
+QStringList descriptionFileFailures(const QString &projectFolder)
+{
+    QStringList failures;
+    try {
+        devfiles::mibForTable(joinPath(projectFolder, QString::fromLatin1(snmp::kFileName)));
+    } catch (const std::exception &e) {
+        failures << QStringLiteral("MIB: %1").arg(QString::fromStdString(e.what()));
+    }
+    try {
+        devfiles::edsText(devfiles::readEdsInput(projectFolder), devfiles::edsWriteTime());
+    } catch (const std::exception &e) {
+        failures << QStringLiteral("EDS: %1").arg(QString::fromStdString(e.what()));
+    }
+    return failures;
+}
+
 } // namespace
 
 // tessel-cli check PROJECT_DIR: every file through its editor's check, then
@@ -172,12 +192,19 @@ int runCheck(const QStringList &args)
         failed = true;
     }
 
+    // The MIB and the EDS are built in memory as `mib` and `eds` build them:
+    // what stops either of them fails the check.
+    const QStringList stopped = descriptionFileFailures(ctx.projectFolder);
+    for (const QString &message : stopped)
+        printLine(stdout, QStringLiteral("description files: %1").arg(message));
+    failed = failed || !stopped.isEmpty();
+
     // The MIB and the EDS describe only what their lists can hold; the rows
     // past that are named, as a note: the device itself still gets them.
     const QList<devfiles::LeftOutRow> leftOut = devfiles::leftOutRows(ctx.projectFolder);
     for (const devfiles::LeftOutRow &row : leftOut)
         printLine(stdout, QStringLiteral("description files: %1").arg(devfiles::describe(row)));
-    if (leftOut.isEmpty())
+    if (leftOut.isEmpty() && stopped.isEmpty())
         printLine(stdout, QStringLiteral("description files: OK"));
     return failed ? 1 : 0;
 }

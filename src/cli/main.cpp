@@ -15,6 +15,7 @@ const char *kUsage =
     "       tessel-cli check PROJECT_DIR       run the editors' checks on the project's files\n"
     "       tessel-cli mib PROJECT_DIR OUT_FILE  write the SNMP MIB of the project\n"
     "       tessel-cli eds PROJECT_DIR OUT_FILE  write the CANopen EDS of the project\n"
+    "       tessel-cli eds-objects FILE.eds [--node N] [--json]  list a device EDS's objects\n"
     "       tessel-cli -h | --help | -v | --version\n"
     "Options go before the command; every word after it is the command's own.\n"
     "Exit status: 0 done, 1 failed (the reason is on stderr), 2 wrong call.\n";
@@ -68,5 +69,7 @@ int main(int argc, char *argv[])
         return cli::runMib(rest);
     if (command == QLatin1String("eds"))
         return cli::runEds(rest);
+    if (command == QLatin1String("eds-objects"))
+        return cli::runEdsObjects(rest);
     return cli::usageError();
 }

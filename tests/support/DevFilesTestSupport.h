@@ -63,11 +63,12 @@ inline QByteArray snmpTrapXml(const QList<SnmpRow> &readRows, const QList<SnmpRo
            + rows(writeRows) + "</SNMP_Trap_Write>\n</SNMP_Trap>\n<!--SW_VERSION = 1.002-->\n";
 }
 
-// One PDO_CANopen.xml row: COB-ID and Dimension texts.
+// One PDO_CANopen.xml row: COB-ID, Dimension and ADD_ID texts.
 struct PdoRow
 {
     const char *cobId;
     const char *dimension;
+    const char *addId = "N";
 };
 
 inline QByteArray pdoXml(const QList<PdoRow> &receive, const QList<PdoRow> &transmit)
@@ -75,7 +76,7 @@ inline QByteArray pdoXml(const QList<PdoRow> &receive, const QList<PdoRow> &tran
     auto rows = [](const QList<PdoRow> &list) {
         QByteArray out;
         for (const PdoRow &r : list)
-            out += "<row" + attr("COB-ID", r.cobId) + " ADD_ID=\"N\"" + attr("Dimension", r.dimension)
+            out += "<row" + attr("COB-ID", r.cobId) + attr("ADD_ID", r.addId) + attr("Dimension", r.dimension)
                    + " Address_B1=\"0\"/>\n";
         return out;
     };

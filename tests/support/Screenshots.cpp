@@ -4,6 +4,7 @@
 //   screenshots OUTPUT_FOLDER
 #include "ui/mainwindow/MainWindow.h"
 #include "core/project/Workspace.h"
+#include "ui/canopen/EdsImportDialog.h"
 #include "ui/canopen/PdoDialog.h"
 #include "core/project/Projects.h"
 #include "ui/widgets/BaseDialog.h"
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -350,6 +352,15 @@ void saveAllWindows(MainWindow &window, const QString &out)
         saveSnmpStates(snmpEditor, ws.files.snmpTrap, out);
     if (auto *pdo = window.findChild<TFSet_PDO_Access *>())
         saveTableStates(window, pdo, out);
+    // "Add from EDS" with the test device's EDS, for both editors.
+    for (TableEditorDialog *e : window.findChildren<TableEditorDialog *>()) {
+        if (e->table().schema().edsImport == TableSchema::EdsImport::None)
+            continue;
+        EdsImportDialog import(e->table().schema(), ws, window.prompter());
+        import.loadFile(QStringLiteral(TESSEL_SOURCE_DIR "/tests/data/devfiles/io-device.eds"));
+        import.nodeIdBox()->setValue(5);
+        save(&import, out, QStringLiteral("EdsImportDialog_") + QString::fromLatin1(e->metaObject()->className()));
+    }
     saveOptionsStates(window, out);
     saveMessageBoxes(window, out);
 

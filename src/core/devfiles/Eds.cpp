@@ -9,6 +9,7 @@
 #include "core/project/FileNames.h"
 
 #include <QFileInfo>
+#include <QTimeZone>
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -112,8 +113,8 @@ QList<PdoEntry> readPdoList(pugi::xml_node list)
             continue;
         PdoEntry e;
         e.cobId = readWholeNumberOr(xml::attribute(row, attr::kCobId).value_or(QString()), 0);
-        const qint32 dimension = readWholeNumberOr(xml::attribute(row, attr::kDimension).value_or(QString()), 8);
-        e.dimension = (dimension >= 1 && dimension <= 8) ? dimension : 8;
+        e.dimension = quint8(readWholeNumberOr(xml::attribute(row, attr::kDimension).value_or(QString()), 8));
+        e.addId = xml::attribute(row, attr::kAddId) == QStringLiteral("Y");
         entries.append(e);
     }
     return entries;
@@ -158,7 +159,7 @@ void addSdoRow(QList<SdoIndex> &objects, pugi::xml_node row, bool readOnly, cons
             return;
         }
     }
-    it->subIndexes.append(SdoSubType{quint8(sub), quantity, readOnly});
+    it->subIndexes.append(SdoSubType{quint8(sub), quint8(quantity), readOnly});
 }
 
 void readSdoList(QList<SdoIndex> &objects, pugi::xml_node list, const char *listName, bool readOnly,
@@ -209,7 +210,8 @@ void writeCommunicationParameters(Lines &out, const QList<PdoEntry> &pdos, quint
         const QByteArray x = hex4(base + quint32(i));
         out.record(x, 4, QByteArray(name) + dec(i + 1), "0x09");
         out.entry(x + "sub0", "Number of Entries", "0x0005", "ro", "0x03");
-        out.entry(x + "sub1", "COB-ID", "0x0007", "rw", "0x" + hex8(quint32(pdos[i].cobId)));
+        const QByteArray cobId = "0x" + hex8(quint32(pdos[i].cobId));
+        out.entry(x + "sub1", "COB-ID", "0x0007", "rw", pdos[i].addId ? "$NODEID+" + cobId : cobId);
         out.entry(x + "sub2", "Transmission Type", "0x0005", "rw", "0xFE");
         out.entry(x + "sub3", "Inhibit Time", "0x0006", "rw", "0x0");
     }
@@ -419,11 +421,25 @@ QByteArray edsText(const EdsInput &input, const QDateTime &now)
     return out.text();
 }
 
-bool writeEdsFile(const QString &projectFolder, const QString &path, QString *error, const QDateTime &now)
+QDateTime edsWriteTime()
+{
+    if (!qEnvironmentVariableIsSet("SOURCE_DATE_EPOCH"))
+        return QDateTime::currentDateTime();
+    const QByteArray text = qgetenv("SOURCE_DATE_EPOCH");
+    bool ok = false;
+    const qint64 seconds = text.toLongLong(&ok);
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
+    if (!ok || seconds < 0 || !t.isValid() || text != QByteArray::number(seconds))
+        throw EdsInputError(("SOURCE_DATE_EPOCH \"" + text + "\" is not a number of seconds since 1970").toStdString());
+    return t;
+}
+
+bool writeEdsFile(const QString &projectFolder, const QString &path, QString *error,
+                  const std::optional<QDateTime> &now)
 {
     QByteArray text;
     try {
-        text = edsText(readEdsInput(projectFolder), now);
+        text = edsText(readEdsInput(projectFolder), now ? *now : edsWriteTime());
     } catch (const std::exception &e) {
         if (error)
             *error = QString::fromStdString(e.what());

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <optional>
 #include <stdexcept>
 
 // The CANopen electronic data sheet (EDS 4.0) of the gateway: the fixed
@@ -30,7 +31,8 @@ public:
 struct PdoEntry
 {
     qint32 cobId = 0;
-    qint32 dimension = 8; // 1 to 8
+    qint32 dimension = 8; // mapped bytes, 0 to 255
+    bool addId = false;   // ADD_ID "Y": sent and received on COB-ID + node ID
 };
 
 struct PdoSummary
@@ -60,15 +62,17 @@ struct EdsInput
 
 // Reads the PDO summary from PDO_CANopen.xml: every child element of
 // Receive_PDO and Transmit_PDO, the first kPdoListCapacity of each. A COB-ID
-// that is not a number reads as 0; a Dimension that is not a number from 1
-// to 8 reads as 8. A missing file gives no PDOs; a file that is not
-// well-formed throws XmlError.
+// that is not a number reads as 0; a Dimension that is not a number reads as
+// 8, any number is taken in 8 bits as the compile stores it (so 0 maps
+// nothing and 9 maps nine bytes). A missing file gives no PDOs; a file that
+// is not well-formed throws XmlError.
 PdoSummary readPdoSummary(const QString &pdoPath);
 
 // Reads the SDO object list from SDO_Server_CANopen.xml: the rows of
 // SDO_Read, then of SDO_Write. An index and sub-index that stands in several
 // rows is one sub-object: its size comes from its first row, and it is
-// read-only only when all its rows are in SDO_Read. A missing file gives an
+// read-only only when all its rows are in SDO_Read; NByte is taken in 8
+// bits, as the compile stores it. A missing file gives an
 // empty list; a file that is not well-formed throws XmlError; a row whose
 // Index, SubIndex or NByte is not a number, whose Index lies outside
 // 0x2000-0x7FFF or in the PDO data objects (0x7000-0x701D, 0x7050-0x706D), or
@@ -83,10 +87,18 @@ EdsInput readEdsInput(const QString &projectFolder);
 // line at the end.
 QByteArray edsText(const EdsInput &input, const QDateTime &now);
 
+// The date and time an EDS written now carries: the instant given in
+// seconds by the environment variable SOURCE_DATE_EPOCH, in UTC, when it is
+// set (for reproducible files), else the local date and time. Throws
+// EdsInputError when SOURCE_DATE_EPOCH is set but not a whole number of
+// seconds.
+QDateTime edsWriteTime();
+
 // Reads the project's tables and writes the EDS to `path`, replacing the
-// file as a whole. False with `error` set when a table stops the writer or
-// the file could not be written; nothing is written then.
+// file as a whole, dated `now` or else edsWriteTime(). False with `error`
+// set when a table stops the writer or the file could not be written;
+// nothing is written then.
 bool writeEdsFile(const QString &projectFolder, const QString &path, QString *error = nullptr,
-                  const QDateTime &now = QDateTime::currentDateTime());
+                  const std::optional<QDateTime> &now = std::nullopt);
 
 } // namespace devfiles

@@ -3,12 +3,14 @@
 #include "ProductIdentity.h"
 #include "core/base/AtomicFile.h"
 #include "core/base/Prompter.h"
+#include "core/base/ValueHelpers.h"
 #include "core/base/Xml.h"
 #include "core/base/InputFile.h"
 #include "core/lang/StringTable.h"
 #include "core/project/FileNames.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <cstring>
 
 namespace devfiles {
@@ -25,16 +27,18 @@ bool isEnabledRow(pugi::xml_node row)
 
 void readList(pugi::xml_node list, QList<MibEntry> &entries)
 {
+    int number = 0;
     for (pugi::xml_node row = list.first_child(); row; row = row.next_sibling()) {
         if (row.type() != pugi::node_element || std::strcmp(row.name(), "row") != 0)
             continue;
+        ++number;
         if (!isEnabledRow(row))
             continue;
         if (entries.size() >= kMibListCapacity)
             return;
         const auto type = xml::attribute(row, attr::kType);
         entries.append({xml::attribute(row, attr::kDescription).value_or(QString()),
-                        type && type->toUpper() == QLatin1String("INT")});
+                        type && type->toUpper() == QLatin1String("INT"), number});
     }
 }
 
@@ -83,13 +87,13 @@ void addObjects(Lines &out, const QList<MibEntry> &entries, bool write)
     }
 }
 
+// A notification carries no syntax or access of its own: those belong to
+// the objects it would name.
 void addNotifications(Lines &out, const QList<MibEntry> &entries)
 {
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const QByteArray k = number(i + 1);
-        const QByteArray syntax = entries[i].isInt ? "INTEGER" : "OCTET STRING";
-        out.add("trapval" + k + " NOTIFICATION-TYPE SYNTAX " + syntax
-                + " MAX-ACCESS read-only STATUS current DESCRIPTION \"" + ascii(entries[i].description)
+        out.add("trapval" + k + " NOTIFICATION-TYPE STATUS current DESCRIPTION \"" + ascii(entries[i].description)
                 + "\" ::= { trapsval " + k + " }");
     }
 }
@@ -101,6 +105,21 @@ void addBlocks(Lines &out, const char *group, const char *access)
         out.add(QByteArray(group) + "blk" + n + " OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS " + access
                 + " STATUS current DESCRIPTION \"data block n." + n + "\" ::= { " + group + ' ' + n + " }");
     }
+}
+
+// The names the module defines whatever the table holds.
+const char *const kFixedNames[] = {
+    "identity",     "varnholt",     "gateway",      "application",  "data",         "hellostring",
+    "countin",      "countout",     "bufferin",     "bufferinblk1", "bufferinblk2", "bufferinblk3",
+    "bufferinblk4", "bufferinblk5", "bufferinblk6", "bufferinblk7", "bufferinblk8", "bufferinval",
+    "bufferout",    "bufferoutblk1", "bufferoutblk2", "bufferoutblk3", "bufferoutblk4", "bufferoutblk5",
+    "bufferoutblk6", "bufferoutblk7", "bufferoutblk8", "bufferoutval", "traps", "trapsval",
+    "enterprises"};
+
+// The SNMP editor's rule for a description, with the SMI's length limit.
+bool isMibName(const QString &text)
+{
+    return text.size() <= 64 && !Check_Alnum_Name(text, 1);
 }
 
 } // namespace
@@ -123,7 +142,7 @@ QByteArray mibText(const MibLists &lists)
     Lines out;
     out.add("GATEWAY DEFINITIONS ::= BEGIN");
     out.add("IMPORTS");
-    out.add("       MODULE-IDENTITY,OBJECT-TYPE");
+    out.add("       MODULE-IDENTITY,OBJECT-TYPE,NOTIFICATION-TYPE");
     out.add("         FROM SNMPv2-SMI");
     out.add("         DisplayString, TimeStamp");
     out.add("         FROM SNMPv2-TC");
@@ -178,17 +197,61 @@ bool Write_MIB(const QString &path, const MibLists &lists, QString *error)
     return writeFileAtomically(path, mibText(lists), error, OutputPath::UserChosen);
 }
 
+void checkMibNames(const MibLists &lists, const QString &fileName)
+{
+    QSet<QString> taken;
+    for (const char *name : kFixedNames)
+        taken.insert(QLatin1String(name));
+    const auto generated = [&](const QList<MibEntry> &entries, const char *prefix) {
+        for (qsizetype i = 0; i < entries.size(); ++i)
+            if (entries[i].description.isEmpty())
+                taken.insert(QLatin1String(prefix) + QString::number(i + 1));
+    };
+    generated(lists.read, "bufferinval");
+    generated(lists.write, "bufferoutval");
+    for (qsizetype i = 0; i < lists.read.size(); ++i)
+        taken.insert(QStringLiteral("trapval") + QString::number(i + 1));
+
+    const auto check = [&](const QList<MibEntry> &entries, const char *listName) {
+        for (const MibEntry &e : entries) {
+            const QString &d = e.description;
+            if (d.isEmpty())
+                continue;
+            const QString where = QStringLiteral("%1: %2 row %3: the description \"%4\" ")
+                                      .arg(fileName, QLatin1String(listName))
+                                      .arg(e.row)
+                                      .arg(d);
+            if (!isMibName(d))
+                throw MibInputError((where + QStringLiteral("is not a MIB object name (a lower-case letter, then "
+                                                            "letters and digits, at most 64)"))
+                                        .toStdString());
+            if (taken.contains(d))
+                throw MibInputError((where + QStringLiteral("names an object the MIB already has")).toStdString());
+            taken.insert(d);
+        }
+    };
+    check(lists.read, "SNMP_Trap_Read");
+    check(lists.write, "SNMP_Trap_Write");
+}
+
+QByteArray mibForTable(const QString &snmpTrapPath)
+{
+    const MibLists lists = Read_MIB_Lists(snmpTrapPath);
+    checkMibNames(lists, QFileInfo(snmpTrapPath).fileName());
+    return mibText(lists);
+}
+
 bool writeMibFile(const QString &snmpTrapPath, const QString &path, QString *error)
 {
-    MibLists lists;
+    QByteArray text;
     try {
-        lists = Read_MIB_Lists(snmpTrapPath);
-    } catch (const XmlError &e) {
+        text = mibForTable(snmpTrapPath);
+    } catch (const std::exception &e) {
         if (error)
-            *error = e.message();
+            *error = QString::fromStdString(e.what());
         return false;
     }
-    return Write_MIB(path, lists, error);
+    return writeFileAtomically(path, text, error);
 }
 
 bool Build_MIB(const QString &snmpTrapPath, const StringTable &strings, Prompter &prompter,

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <stdexcept>
 
 class Prompter;
 class StringTable;
@@ -20,6 +21,15 @@ struct MibEntry
 {
     QString description; // possibly empty
     bool isInt = false;  // Type "INT" (any case)
+    int row = 0;         // 1-based position of the row in its list of the file
+};
+
+// Raised when a row's description cannot name an object of the module.
+// what() names the file, the list, the row and the description.
+class MibInputError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // The MIB read and write lists: the enabled rows of SNMP_Trap_Read and
@@ -39,13 +49,24 @@ MibLists Read_MIB_Lists(const QString &snmpTrapPath);
 // The whole module text, every line ended by CR LF.
 QByteArray mibText(const MibLists &lists);
 
+// Throws MibInputError for the first entry whose description is not a MIB
+// object name as the SNMP editor allows it (empty, or a lower-case letter
+// followed by letters and digits, at most 64 characters) or names an object
+// the module already has. `fileName` is used in the message.
+void checkMibNames(const MibLists &lists, const QString &fileName);
+
+// Read_MIB_Lists, checkMibNames, mibText: the module for the table at
+// `snmpTrapPath`. Throws XmlError or MibInputError.
+QByteArray mibForTable(const QString &snmpTrapPath);
+
 // Writes the module to `path`, replacing the file as a whole. False with
 // `error` set when the file could not be written; an existing file is then
 // left as it was.
 bool Write_MIB(const QString &path, const MibLists &lists, QString *error = nullptr);
 
-// Read_MIB_Lists, then Write_MIB. False with `error` set when the table file
-// is not well-formed or the MIB could not be written; nothing is written then.
+// mibForTable, then the file. False with `error` set when the table file is
+// not well-formed, a description cannot name an object or the MIB could not
+// be written; nothing is written then.
 bool writeMibFile(const QString &snmpTrapPath, const QString &path, QString *error = nullptr);
 
 // The SNMP MIB export of step 9. `chooseFile` shows the save dialog and

@@ -147,6 +147,21 @@ enum class Str : int {
     // 2060-2074: grids and spreadsheets (CSV, block paste, undo, header hints)
 
     // 2075-2089: objects taken from a device's EDS
+    AddFromEds = 2075,
+    AddFromEdsCaption = 2076,
+    AddFromEdsDescription = 2077,
+    EdsFile = 2078,
+    EdsBrowse = 2079,
+    EdsNodeId = 2080,
+    EdsFirstAddress = 2081,
+    EdsFilter = 2082,
+    EdsColumnName = 2083,
+    EdsColumnObject = 2084,
+    EdsColumnType = 2085,
+    EdsColumnAccess = 2086,
+    EdsReadWriteToRead = 2087,
+    EdsNotAdded = 2088,
+    EdsFileFilter = 2089,
 
     // 2090-2094: the program folder
     ProgramFolderNotReady = 2090,

@@ -6,11 +6,14 @@
 #include "core/base/Prompter.h"
 #include "core/base/Xml.h"
 #include "core/lang/StringIds.h"
+#include "core/devfiles/EdsImport.h"
+#include "ui/canopen/EdsImportDialog.h"
 
 #include <QShowEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -70,6 +73,18 @@ TableEditorDialog::TableEditorDialog(const TableSchema &schema, Workspace &ws, P
         connect(m_selectAll, &QPushButton::clicked, this, &TableEditorDialog::Select_Clear_All_Click);
         connect(m_clearAll, &QPushButton::clicked, this, &TableEditorDialog::Select_Clear_All_Click);
     }
+    if (schema.edsImport != TableSchema::EdsImport::None) {
+        m_addFromEds = footerButton(QStringLiteral("Btn_AddFromEds"));
+        connect(m_addFromEds, &QPushButton::clicked, this, &TableEditorDialog::addFromEds);
+        for (GridView *view : m_views) {
+            view->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &pos) {
+                QMenu menu(view);
+                menu.addAction(m_ws.str(Str::AddFromEds), this, &TableEditorDialog::addFromEds);
+                menu.exec(view->viewport()->mapToGlobal(pos));
+            });
+        }
+    }
     applyTexts();
 }
 
@@ -94,6 +109,8 @@ void TableEditorDialog::applyTexts()
         m_delRow->setText(m_ws.strAt(s.deleteRow));
     if (m_insRow)
         m_insRow->setText(m_ws.strAt(s.insertRow));
+    if (m_addFromEds)
+        m_addFromEds->setText(m_ws.str(Str::AddFromEds));
     if (m_selectAll) {
         m_selectAll->setText(m_ws.strAt(s.selectAll));
         m_clearAll->setText(m_ws.strAt(s.clearAll));
@@ -327,4 +344,56 @@ void TableEditorDialog::Select_Clear_All_Click()
             break;
         }
     }
+}
+
+void TableEditorDialog::appendImportedRows(const QList<devfiles::ImportRow> &rows, QStringList &refused)
+{
+    const TableSchema &schema = m_table.schema();
+    QList<int> next; // per list: the row the next imported row goes to
+    for (int li = 0; li < m_table.gridCount(); ++li) {
+        const GridModel &g = m_table.grid(li);
+        int last = 0;
+        for (int r = 1; r <= g.dataRowCount(); ++r)
+            if (g.rowHoldsData(r))
+                last = r;
+        next.append(last + 1);
+    }
+    int firstList = -1;
+    int firstRow = 0;
+    for (const devfiles::ImportRow &row : rows) {
+        if (row.list < 0 || row.list >= m_table.gridCount())
+            continue;
+        GridModel &g = m_table.grid(row.list);
+        const int target = next[row.list];
+        if (target > g.dataRowCount()) {
+            refused << row.label + QStringLiteral(": ") + m_ws.str(schema.lists.at(row.list).caption);
+            continue;
+        }
+        const QList<ColumnSpec> &columns = schema.lists.at(row.list).columns;
+        for (const auto &[attribute, text] : row.cells) {
+            for (int c = 1; c < columns.size(); ++c)
+                if (columns.at(c).attribute && attribute == QLatin1String(columns.at(c).attribute))
+                    g.setText(target, c, text);
+        }
+        if (firstList < 0) {
+            firstList = row.list;
+            firstRow = target;
+        }
+        next[row.list] = target + 1;
+    }
+    if (firstList >= 0) {
+        setCurrentList(firstList);
+        m_views.at(firstList)->selectCell(firstRow, 1);
+    }
+}
+
+void TableEditorDialog::addFromEds()
+{
+    EdsImportDialog dialog(m_table.schema(), m_ws, m_prompter, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QStringList refused = dialog.plan().refused;
+    appendImportedRows(dialog.plan().rows, refused);
+    if (!refused.isEmpty())
+        m_prompter.warning(m_ws.str(Str::EdsNotAdded) + QLatin1Char('\n') + refused.join(QLatin1Char('\n')));
 }

@@ -5,6 +5,10 @@
 
 #include <QList>
 
+namespace devfiles {
+struct ImportRow;
+}
+
 class GridView;
 class Prompter;
 class QPushButton;
@@ -47,6 +51,13 @@ public:
     QPushButton *deleteRowButton() const { return m_delRow; }
     QPushButton *selectAllButton() const { return m_selectAll; }
     QPushButton *clearAllButton() const { return m_clearAll; }
+    QPushButton *addFromEdsButton() const { return m_addFromEds; }
+
+    // Appends rows taken from a device's EDS after the last row that holds
+    // data in their list, each cell by its attribute through the grid's
+    // setText. Rows that find no free row are added to `refused`. This is
+    // the one place such rows enter the grids.
+    void appendImportedRows(const QList<devfiles::ImportRow> &rows, QStringList &refused);
 
     // Full path of the table file in the active project.
     virtual QString tablePath() const = 0;
@@ -56,6 +67,8 @@ public slots:
     void Btn_InsRowClick();
     void Btn_DelRowClick();
     void Select_Clear_All_Click();
+    // "Add from EDS...": the import dialog, then its rows into the grids.
+    void addFromEds();
 
     // True when a cell differs from what showing the dialog loaded.
     bool hasUnsavedChanges() const;
@@ -94,6 +107,7 @@ private:
     QPushButton *m_insRow = nullptr;
     QPushButton *m_selectAll = nullptr;
     QPushButton *m_clearAll = nullptr;
+    QPushButton *m_addFromEds = nullptr;
     int m_nextFooterLeft = kMargin;
     DataSizes m_sizes;
     bool m_fileUnreadable = false; // the table file was there but could not be read

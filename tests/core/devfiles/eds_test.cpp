@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace devfilestest;
@@ -143,13 +144,13 @@ TEST_F(EdsTest, ReceivePdoWorkedExample)
 
 TEST_F(EdsTest, TransmitPdoWithEightBytesAndDimensionsThatAreNotNumbers)
 {
-    // Row 2's Dimension is not a number, row 3's lies outside 1..8: both are
-    // described with 8 bytes. A COB-ID that is not a number reads as 0.
+    // Row 2's Dimension is not a number: it is described with 8 bytes. A
+    // COB-ID that is not a number reads as 0.
     writePdos({}, {{"0x181", "8"}, {"0x182", "abc"}, {"xyz", "12"}});
     const QList<EdsSection> s = eds();
 
     EXPECT_EQ(valueOf(s, QStringLiteral("DeviceInfo"), "NrOfTXPDO"), QStringLiteral("3"));
-    for (const char *x : {"1A00", "1A01", "1A02", "7050", "7051", "7052"}) {
+    for (const char *x : {"1A00", "1A01", "7050", "7051"}) {
         SCOPED_TRACE(x);
         EXPECT_EQ(valueOf(s, QLatin1String(x), "SubNumber"), QStringLiteral("9"));
         EXPECT_EQ(valueOf(s, QLatin1String(x) + QStringLiteral("sub0"), "DefaultValue"), QStringLiteral("0x08"));
@@ -167,6 +168,143 @@ TEST_F(EdsTest, TransmitPdoWithEightBytesAndDimensionsThatAreNotNumbers)
     EXPECT_EQ(valueOf(s, QStringLiteral("7050sub8"), "ParameterName"), QStringLiteral("l8"));
     EXPECT_EQ(valueOf(s, QStringLiteral("7050sub8"), "AccessType"), QStringLiteral("rwr"));
     EXPECT_EQ(valueOf(s, QStringLiteral("7052sub3"), "ParameterName"), QStringLiteral("n3"));
+}
+
+// A Dimension that is a number is described as it stands, in 8 bits as the
+// compile stores it: the mapping and the data object both get SubNumber d + 1
+// and the entries 1 to d.
+TEST_F(EdsTest, NumericDimensionsOutsideOneToEightAreDescribedAsTheyStand)
+{
+    const struct
+    {
+        const char *dimension;
+        int d;
+    } cases[] = {{"0", 0}, {"1", 1}, {"9", 9}, {"12", 12}, {"0x10", 16}, {"257", 1}, {"255", 255}, {"abc", 8}};
+    QList<PdoRow> rows;
+    for (const auto &c : cases)
+        rows.append(PdoRow{"0x200", c.dimension});
+    writePdos(rows, rows);
+    const QList<EdsSection> s = eds();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const int d = cases[i].d;
+        SCOPED_TRACE(cases[i].dimension);
+        for (int base : {0x1600, 0x1A00, 0x7000, 0x7050}) {
+            const QString x = QString::number(base + int(i), 16).toUpper();
+            SCOPED_TRACE(x.toStdString());
+            EXPECT_EQ(valueOf(s, x, "SubNumber"), QString::number(d + 1));
+            EXPECT_EQ(valueOf(s, x + QStringLiteral("sub0"), "DefaultValue"),
+                      QStringLiteral("0x") + QString::number(d, 16).toUpper().rightJustified(2, QLatin1Char('0')));
+            const QString last = x + QStringLiteral("sub") + QString::number(d, 16).toUpper();
+            if (d > 0) {
+                EXPECT_NE(findSection(s, last), nullptr);
+            }
+            EXPECT_EQ(findSection(s, x + QStringLiteral("sub") + QString::number(d + 1, 16).toUpper()), nullptr);
+        }
+    }
+    EXPECT_EQ(valueOf(s, QStringLiteral("1602sub9"), "DefaultValue"), QStringLiteral("0x70020908"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("7002sub9"), "ParameterName"), QStringLiteral("d9"));
+}
+
+// A PDO with Add ID travels on COB-ID + node ID, so its default COB-ID is
+// given relative to the node ID; exactly "Y" counts, as in the compile.
+TEST_F(EdsTest, AddIdPdosGetANodeRelativeCobId)
+{
+    writePdos({{"0x200", "1", "Y"}, {"0x201", "1", "N"}, {"0x202", "1", nullptr}, {"0x203", "1", "y"}},
+              {{"0x180", "2", "Y"}, {"abc", "2", "Y"}, {"0x182", "2", ""}});
+    const QList<EdsSection> s = eds();
+    const QList<QPair<const char *, const char *>> expected = {
+        {"1400sub1", "$NODEID+0x00000200"}, {"1401sub1", "0x00000201"}, {"1402sub1", "0x00000202"},
+        {"1403sub1", "0x00000203"},         {"1800sub1", "$NODEID+0x00000180"}, {"1801sub1", "$NODEID+0x00000000"},
+        {"1802sub1", "0x00000182"},
+    };
+    for (const auto &[header, value] : expected)
+        EXPECT_EQ(valueOf(s, QLatin1String(header), "DefaultValue"), QLatin1String(value)) << header;
+}
+
+// The SDO object's size is held in 8 bits, as the compile stores NByte.
+TEST_F(EdsTest, SdoSizeIsTakenInEightBits)
+{
+    writeSdos({{"0x2000", "1", "257"}, {"0x2000", "2", "258"}, {"0x2000", "3", "260"}, {"0x2000", "4", "513"}}, {});
+    const QList<EdsSection> s = eds();
+    EXPECT_EQ(valueOf(s, QStringLiteral("2000sub1"), "DataType"), QStringLiteral("0x0005"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("2000sub1"), "HighLimit"), QStringLiteral("0xFF"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("2000sub2"), "DataType"), QStringLiteral("0x0006"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("2000sub3"), "DataType"), QStringLiteral("0x0007"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("2000sub4"), "DataType"), QStringLiteral("0x0005"));
+}
+
+// Sets an environment variable for one scope and restores it after.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char *name, const QByteArray *value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)),
+                                                            m_old(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+TEST_F(EdsTest, SourceDateEpochMakesTheFileReproducible)
+{
+    writePdos({{"0x201", "2", "Y"}}, {{"0x181", "4"}});
+    writeSdos({{"0x2000", "1", "2"}}, {});
+    const QByteArray epoch("1753455942"); // 2025-07-25 15:05:42 UTC
+    const ScopedEnv env("SOURCE_DATE_EPOCH", &epoch);
+    const QString first = dir.filePath(QStringLiteral("first.eds"));
+    const QString second = dir.filePath(QStringLiteral("second.eds"));
+    QString error;
+    ASSERT_TRUE(devfiles::writeEdsFile(dir.path(), first, &error)) << error.toStdString();
+    ASSERT_TRUE(devfiles::writeEdsFile(dir.path(), second, &error)) << error.toStdString();
+    EXPECT_EQ(readAll(first), readAll(second));
+    // The same text as for that instant given in UTC, whatever the local zone.
+    EXPECT_EQ(readAll(first), devfiles::edsText(devfiles::readEdsInput(dir.path()),
+                                                QDateTime(QDate(2025, 7, 25), QTime(15, 5, 42), QTimeZone::utc())));
+    const QList<EdsSection> s = parseEds(linesOf(readAll(first)));
+    EXPECT_EQ(valueOf(s, QStringLiteral("FileInfo"), "CreationDate"), QStringLiteral("07-25-2025"));
+    EXPECT_EQ(valueOf(s, QStringLiteral("FileInfo"), "ModificationTime"), QStringLiteral("03:05PM"));
+
+    // 0 is midnight at the start of 1970.
+    const QByteArray zero("0");
+    const ScopedEnv atZero("SOURCE_DATE_EPOCH", &zero);
+    ASSERT_TRUE(devfiles::writeEdsFile(dir.path(), first, &error)) << error.toStdString();
+    const QList<EdsSection> z = parseEds(linesOf(readAll(first)));
+    EXPECT_EQ(valueOf(z, QStringLiteral("FileInfo"), "CreationDate"), QStringLiteral("01-01-1970"));
+    EXPECT_EQ(valueOf(z, QStringLiteral("FileInfo"), "CreationTime"), QStringLiteral("12:00AM"));
+}
+
+TEST_F(EdsTest, MalformedSourceDateEpochWritesNothing)
+{
+    const QString out = dir.filePath(QStringLiteral("out.eds"));
+    for (const char *text : {"", "abc", "12x", "-5", " 12", "99999999999999999999"}) {
+        SCOPED_TRACE(text);
+        const QByteArray value(text);
+        const ScopedEnv env("SOURCE_DATE_EPOCH", &value);
+        ASSERT_TRUE(writeAll(out, "previous"));
+        QString error;
+        EXPECT_FALSE(devfiles::writeEdsFile(dir.path(), out, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("SOURCE_DATE_EPOCH"))) << error.toStdString();
+        EXPECT_EQ(readAll(out), QByteArray("previous"));
+    }
+    // Unset: the local time, and the file is written.
+    const ScopedEnv unset("SOURCE_DATE_EPOCH", nullptr);
+    QString error;
+    EXPECT_TRUE(devfiles::writeEdsFile(dir.path(), out, &error)) << error.toStdString();
+    EXPECT_NE(readAll(out), QByteArray("previous"));
 }
 
 TEST_F(EdsTest, ManufacturerObjectsFromTheSdoServerTable)
@@ -304,9 +442,10 @@ TEST_F(EdsTest, FilledProjectIsSelfConsistent)
     QList<QByteArray> texts;
     QList<PdoRow> rx, tx;
     for (int i = 0; i < 32; ++i) { // two more than a direction holds
-        texts << QByteArray::number(0x200 + i) << QByteArray::number(1 + i % 8);
-        rx.append(PdoRow{texts[texts.size() - 2].constData(), texts.last().constData()});
-        tx.append(PdoRow{texts[texts.size() - 2].constData(), texts.last().constData()});
+        texts << QByteArray::number(0x200 + i) << QByteArray::number(1 + i % 9); // dimensions 1 to 9
+        const char *addId = i % 3 == 0 ? "Y" : "N";
+        rx.append(PdoRow{texts[texts.size() - 2].constData(), texts.last().constData(), addId});
+        tx.append(PdoRow{texts[texts.size() - 2].constData(), texts.last().constData(), addId});
     }
     writePdos(rx, tx);
     writeSdos({{"0x2000", "1", "2"}, {"0x2000", "1", "2"}, {"0x6FFF", "0", "1"}, {"0x701E", "255", "4"}},
@@ -357,6 +496,15 @@ TEST_F(EdsTest, FilledProjectIsSelfConsistent)
         } else {
             EXPECT_TRUE(subs.isEmpty());
         }
+    }
+
+    // Every PDO's COB-ID: the row's, relative to the node ID for Add ID rows.
+    for (int i = 0; i < 30; ++i) {
+        const QString cobId = QStringLiteral("0x") + QString::number(0x200 + i, 16).toUpper().rightJustified(8, QLatin1Char('0'));
+        const QString expected = i % 3 == 0 ? QStringLiteral("$NODEID+") + cobId : cobId;
+        for (int base : {0x1400, 0x1800})
+            EXPECT_EQ(valueOf(s, QString::number(base + i, 16).toUpper() + QStringLiteral("sub1"), "DefaultValue"),
+                      expected);
     }
 
     // The variable letters are distinct within each direction.

@@ -23,7 +23,7 @@ namespace {
 // "@C1@" ... "@C4@" and "@PEN@" stand for the maker's texts of this build.
 const char *const kEmptyModule = R"(GATEWAY DEFINITIONS ::= BEGIN
 IMPORTS
-       MODULE-IDENTITY,OBJECT-TYPE
+       MODULE-IDENTITY,OBJECT-TYPE,NOTIFICATION-TYPE
          FROM SNMPv2-SMI
          DisplayString, TimeStamp
          FROM SNMPv2-TC
@@ -172,10 +172,10 @@ TEST_F(MibTest, EnabledRowsBecomeNumberedObjectsAndReadRowsNotifications)
     };
     // One notification per read object only; none for the write objects.
     const QStringList expectedNotifications = {
-        R"(trapval1 NOTIFICATION-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION "name1" ::= { trapsval 1 })",
-        R"(trapval2 NOTIFICATION-TYPE SYNTAX INTEGER MAX-ACCESS read-only STATUS current DESCRIPTION "temp1" ::= { trapsval 2 })",
-        R"(trapval3 NOTIFICATION-TYPE SYNTAX INTEGER MAX-ACCESS read-only STATUS current DESCRIPTION "" ::= { trapsval 3 })",
-        R"(trapval4 NOTIFICATION-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only STATUS current DESCRIPTION "" ::= { trapsval 4 })",
+        R"(trapval1 NOTIFICATION-TYPE STATUS current DESCRIPTION "name1" ::= { trapsval 1 })",
+        R"(trapval2 NOTIFICATION-TYPE STATUS current DESCRIPTION "temp1" ::= { trapsval 2 })",
+        R"(trapval3 NOTIFICATION-TYPE STATUS current DESCRIPTION "" ::= { trapsval 3 })",
+        R"(trapval4 NOTIFICATION-TYPE STATUS current DESCRIPTION "" ::= { trapsval 4 })",
     };
     EXPECT_EQ(g.readObjects, expectedRead);
     EXPECT_EQ(g.writeObjects, expectedWrite);
@@ -247,6 +247,50 @@ TEST_F(MibTest, CharactersOutsidePrintableAsciiCannotBreakALine)
     ASSERT_EQ(g.readObjects.size(), 1);
     EXPECT_EQ(g.readObjects[0],
               QStringLiteral(R"(t?emp? OBJECT-TYPE SYNTAX INTEGER MAX-ACCESS read-only STATUS current DESCRIPTION "t?emp?" ::= { bufferinval 1 })"));
+}
+
+// A description is the name of its object: one that is not a MIB name, or
+// that names an object the module already has, stops the writer, which
+// names the row; the existing file stays.
+TEST_F(MibTest, DescriptionThatCannotNameAnObjectStopsTheWriter)
+{
+    const QString out = dir.filePath(QStringLiteral("out.mib"));
+    const QByteArray longName = "a" + QByteArray(64, 'b');
+    const struct
+    {
+        QList<SnmpRow> read, write;
+        const char *inMessage;
+    } cases[] = {
+        {{{"Y", "Int", "ok1"}, {"Y", "Int", "te&quot;mp"}}, {}, "SNMP_Trap_Read row 2: the description \"te\"mp\" is not"},
+        {{}, {{"N", "Int", "x&quot;"}, {"Y", "Int", "a b"}}, "SNMP_Trap_Write row 2: the description \"a b\" is not"},
+        {{{"Y", "Int", "Temp"}}, {}, "row 1: the description \"Temp\" is not"},
+        {{{"Y", "Int", "1abc"}}, {}, "row 1: the description \"1abc\" is not"},
+        {{{"Y", "Int", "t&#10;emp"}}, {}, "row 1: the description \"t\nemp\" is not"},
+        {{{"Y", "Int", "temp&#233;"}}, {}, "is not a MIB object name"},
+        {{{"Y", "Int", longName.constData()}}, {}, "is not a MIB object name"},
+        {{{"Y", "Int", "temp"}}, {{"Y", "Int", "temp"}}, "SNMP_Trap_Write row 1: the description \"temp\" names an object"},
+        {{{"Y", "Int", "trapval1"}}, {}, "the description \"trapval1\" names an object"},
+        {{{"Y", "Int", ""}, {"Y", "Int", "bufferinval1"}}, {}, "row 2: the description \"bufferinval1\" names an object"},
+        {{{"Y", "Int", "data"}}, {}, "the description \"data\" names an object"},
+        {{}, {{"Y", "Int", "hellostring"}}, "the description \"hellostring\" names an object"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.inMessage);
+        ASSERT_TRUE(writeAll(out, "previous"));
+        ASSERT_TRUE(writeAll(trapPath(), snmpTrapXml(c.read, c.write)));
+        QString error;
+        EXPECT_FALSE(devfiles::writeMibFile(trapPath(), out, &error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("SNMP_Trap.xml: SNMP_Trap_"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.inMessage))) << error.toStdString();
+        EXPECT_EQ(readAll(out), QByteArray("previous"));
+    }
+
+    // What the SNMP editor accepts passes: names that differ only in case,
+    // a disabled row's name, and a generated name not in use.
+    ASSERT_TRUE(writeAll(trapPath(), snmpTrapXml({{"Y", "Int", "temp"}, {"N", "Int", "temp"}, {"Y", "Int", "bufferinval3"}},
+                                                 {{"Y", "Int", "tEMP"}, {"Y", "String", longName.left(64).constData()}})));
+    QString error;
+    EXPECT_TRUE(devfiles::writeMibFile(trapPath(), out, &error)) << error.toStdString();
 }
 
 // Build_MIB with a chooser standing in for the save dialog.
@@ -358,6 +402,94 @@ TEST_F(MibTest, NetSnmpLoadsTheModuleAndPlacesEveryObject)
     const QString detail = QString::fromLatin1(p.readAllStandardOutput());
     EXPECT_TRUE(detail.contains(QStringLiteral("MAX-ACCESS\tread-write"))) << detail.toStdString();
     EXPECT_TRUE(detail.contains(QStringLiteral("SYNTAX\tINTEGER"))) << detail.toStdString();
+}
+
+// The module of a project with read, write and notification entries, in
+// its own folder as GATEWAY.mib, for the MIB compilers below.
+class MibToolsTest : public MibTest
+{
+protected:
+    void SetUp() override
+    {
+        mibs = qEnvironmentVariable("TESSEL_SHARED_MIBS", QStringLiteral(TESSEL_SHARED_MIBS));
+        if (!QDir(mibs).exists(QStringLiteral("SNMPv2-SMI.txt")))
+            GTEST_SKIP() << "the base MIB modules are not at " << mibs.toStdString()
+                         << " (set TESSEL_SHARED_MIBS to their folder)";
+        moduleDir = dir.filePath(QStringLiteral("mib"));
+        ASSERT_TRUE(QDir().mkpath(moduleDir));
+        ASSERT_TRUE(writeAll(trapPath(), snmpTrapXml({{"Y", "Int", "temp1"}, {"Y", "String", "label"}, {"Y", "Int", ""}},
+                                                     {{"Y", "Int", "setpoint"}, {"Y", "String", ""}})));
+        QString error;
+        ASSERT_TRUE(devfiles::writeMibFile(trapPath(), moduleDir + QStringLiteral("/GATEWAY.mib"), &error))
+            << error.toStdString();
+    }
+    // Runs `program` and returns what it printed on stdout and stderr.
+    static QProcess *run(QProcess &p, const QString &program, const QStringList &args,
+                         const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+    {
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString();
+        return &p;
+    }
+    QString mibs;
+    QString moduleDir;
+};
+
+// libsmi's checker finds no error (warnings about style are allowed).
+TEST_F(MibToolsTest, SmilintFindsNoError)
+{
+    const QString smilint = QStandardPaths::findExecutable(QStringLiteral("smilint"));
+    ASSERT_FALSE(smilint.isEmpty()) << "smilint (Debian package smitools) is missing";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SMIPATH"), mibs);
+    QProcess p;
+    // Level 2: errors only; -s shows each message's severity.
+    run(p, smilint, {QStringLiteral("-l"), QStringLiteral("2"), QStringLiteral("-s"),
+                     moduleDir + QStringLiteral("/GATEWAY.mib")}, env);
+    const QString printed = QString::fromLatin1(p.readAllStandardOutput() + p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(printed.isEmpty()) << printed.toStdString();
+
+    // The checker does report the notification form a MIB must not use.
+    QByteArray module = readAll(moduleDir + QStringLiteral("/GATEWAY.mib"));
+    module.replace("trapval1 NOTIFICATION-TYPE STATUS", "trapval1 NOTIFICATION-TYPE SYNTAX INTEGER STATUS");
+    ASSERT_TRUE(writeAll(moduleDir + QStringLiteral("/GATEWAY.mib"), module));
+    QProcess q;
+    run(q, smilint, {QStringLiteral("-l"), QStringLiteral("2"), moduleDir + QStringLiteral("/GATEWAY.mib")}, env);
+    EXPECT_TRUE(QString::fromLatin1(q.readAllStandardOutput() + q.readAllStandardError())
+                    .contains(QStringLiteral("syntax error")));
+}
+
+// pysmi compiles the module and places the objects and notifications.
+TEST_F(MibToolsTest, PysmiCompilesTheModule)
+{
+    QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")});
+    if (python.isEmpty())
+        python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    ASSERT_FALSE(python.isEmpty()) << "python3 is missing";
+    const QString script = QStringLiteral(TESSEL_TEST_DATA "/pysmi_load.py");
+    QProcess p;
+    run(p, python, {script, mibs, moduleDir, QStringLiteral("GATEWAY")});
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    ASSERT_EQ(p.exitCode(), 0) << err.toStdString() << " (python3-pysmi missing?)";
+    const QStringList nodes = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QString base = QStringLiteral("1.3.6.1.4.1.%1").arg(product::kMibEnterpriseNumber);
+    for (const char *expected : {"temp1 @.1.1.1.4.9.1 objecttype", "bufferinval3 @.1.1.1.4.9.3 objecttype",
+                                 "setpoint @.1.1.1.5.9.1 objecttype", "bufferoutval2 @.1.1.1.5.9.2 objecttype",
+                                 "trapval1 @.1.1.2.1.1 notificationtype", "trapval3 @.1.1.2.1.3 notificationtype",
+                                 "identity @.2 moduleidentity"})
+        EXPECT_TRUE(nodes.contains(QString::fromLatin1(expected).replace(QLatin1Char('@'), base)))
+            << expected << "\n" << nodes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(nodes.join(QLatin1Char(' ')).contains(QStringLiteral("trapval4")));
+
+    // And it refuses the notification form a MIB must not use.
+    QByteArray module = readAll(moduleDir + QStringLiteral("/GATEWAY.mib"));
+    module.replace("trapval2 NOTIFICATION-TYPE STATUS", "trapval2 NOTIFICATION-TYPE SYNTAX INTEGER STATUS");
+    ASSERT_TRUE(writeAll(moduleDir + QStringLiteral("/GATEWAY.mib"), module));
+    QProcess q;
+    run(q, python, {script, mibs, moduleDir, QStringLiteral("GATEWAY")});
+    EXPECT_EQ(q.exitCode(), 1);
 }
 
 } // namespace
