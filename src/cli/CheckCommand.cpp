@@ -1,94 +1,23 @@
 #include "cli/Commands.h"
 
-#include "core/canopen/CanopenTables.h"
-#include "core/tables/TableFile.h"
-#include "core/base/Paths.h"
-#include "core/base/Xml.h"
+#include "core/check/ProjectCheck.h"
 #include "core/compiler/Compiler.h"
 #include "core/devfiles/LeftOutRows.h"
 #include "core/lang/StringTable.h"
-#include "core/params/CommParams.h"
-#include "core/params/CommParamsCheck.h"
-#include "core/snmp/SnmpTable.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cstdio>
-#include <functional>
-#include <optional>
 
 namespace cli {
 
 namespace {
 
-// What a checker needs besides its own file.
-struct CheckContext
-{
-    QString projectFolder;
-    StringTable strings; // built-in English texts: the tool reads no settings
-};
-
-// One project file and the check its editor runs on OK. The check returns
-// the editor's message for the first failure, or nothing when the file
-// passes. A file that is not well-formed throws XmlError.
-struct FileCheck
-{
-    QString fileName;
-    std::function<std::optional<QString>(const QString &path, const CheckContext &)> check;
-};
-
-std::optional<QString> checkCommParams(const QString &path, const CheckContext &ctx)
-{
-    const params::CheckResult result = params::check(params::load(path), ctx.strings);
-    if (result.passed())
-        return std::nullopt;
-    return result.message;
-}
-
-std::function<std::optional<QString>(const QString &, const CheckContext &)>
-canopenCheck(const TableSchema &schema)
-{
-    return [&schema](const QString &path, const CheckContext &ctx) -> std::optional<QString> {
-        DataSizes sizes;
-        if (schema.readsDataSizes) {
-            try {
-                sizes = readDataSizes(joinPath(ctx.projectFolder, QStringLiteral("ParGen.xml")));
-            } catch (const XmlError &) {
-                // As in the editor: the bounds fall back to their defaults;
-                // the ParGen.xml line reports the file itself.
-            }
-        }
-        TableFile table(schema);
-        table.load(path);
-        const std::optional<CheckFailure> failure = table.check(ctx.strings, sizes);
-        if (!failure)
-            return std::nullopt;
-        return failure->message;
-    };
-}
-
-std::optional<QString> checkSnmpTable(const QString &path, const CheckContext &ctx)
-{
-    snmp::Table table = snmp::resetTable();
-    snmp::load(table, path);
-    const std::optional<snmp::CheckFailure> failure = snmp::Controllo_dati(table, ctx.strings);
-    if (!failure)
-        return std::nullopt;
-    return failure->message;
-}
-
-// The project files in the order of the main window's steps.
-QList<FileCheck> fileChecks()
-{
-    return {
-        {QStringLiteral("ParGen.xml"), checkCommParams},
-        {canopen::sdoServerSchema().fileName, canopenCheck(canopen::sdoServerSchema())},
-        {canopen::sdoClientSchema().fileName, canopenCheck(canopen::sdoClientSchema())},
-        {canopen::pdoSchema().fileName, canopenCheck(canopen::pdoSchema())},
-        {canopen::nodeGuardSchema().fileName, canopenCheck(canopen::nodeGuardSchema())},
-        {canopen::restartSchema().fileName, canopenCheck(canopen::restartSchema())},
-        {QString::fromLatin1(snmp::kFileName), checkSnmpTable},
-    };
-}
+using projectcheck::Finding;
+using projectcheck::Report;
+using projectcheck::RowRef;
 
 void printLine(std::FILE *to, const QString &text)
 {
@@ -96,61 +25,157 @@ void printLine(std::FILE *to, const QString &text)
     std::fputc('\n', to);
 }
 
+// Today's lines besides the files: what the compile would drop, and what the
+// MIB and the EDS leave out.
+struct OtherLines
+{
+    QStringList compile;
+    bool compileFailed = false;
+    QStringList descriptionFiles;
+};
+
+// The compiler reads the files on its own terms: rows beyond a table's
+// capacity are dropped, and a required attribute it cannot read stops it.
+// The MIB and the EDS describe only what their lists can hold; the rows past
+// that are named, as a note: the device itself still gets them.
+OtherLines otherLines(const QString &folder)
+{
+    OtherLines o;
+    try {
+        const compiler::Compilation c = compiler::compileProject(compiler::ProjectPaths::inFolder(folder));
+        for (const compiler::DroppedRows &d : c.dropped)
+            o.compile.append(d.message());
+        o.compileFailed = !c.dropped.isEmpty();
+    } catch (const std::exception &e) {
+        o.compile.append(QString::fromStdString(e.what()));
+        o.compileFailed = true;
+    }
+    for (const devfiles::LeftOutRow &row : devfiles::leftOutRows(folder))
+        o.descriptionFiles.append(devfiles::describe(row));
+    return o;
+}
+
+QString rowText(const RowRef &r)
+{
+    return QStringLiteral("%1 %2 row %3").arg(r.file, r.list).arg(r.row);
+}
+
+QString findingLine(const Finding &f)
+{
+    QString line = QStringLiteral("%1 %2: %3")
+                       .arg(QLatin1String(projectcheck::severityName(f.severity())),
+                            QLatin1String(projectcheck::kindName(f.kind)), f.message);
+    QStringList rows;
+    for (const RowRef &r : f.rows)
+        rows.append(rowText(r));
+    if (!rows.isEmpty())
+        line += QStringLiteral(" (%1)").arg(rows.join(QStringLiteral("; ")));
+    return line;
+}
+
+void printText(const Report &report, const OtherLines &other)
+{
+    for (const projectcheck::FileStatus &f : report.files) {
+        const QString absent = f.exists ? QString() : QStringLiteral(" (no file: the editor's defaults)");
+        printLine(stdout, f.ok ? QStringLiteral("%1: OK%2").arg(f.file, absent)
+                               : QStringLiteral("%1: %2").arg(f.file, f.message));
+    }
+    for (const QString &line : other.compile)
+        printLine(stdout, QStringLiteral("compile: %1").arg(line));
+    if (other.compile.isEmpty())
+        printLine(stdout, QStringLiteral("compile: OK"));
+    for (const QString &line : other.descriptionFiles)
+        printLine(stdout, QStringLiteral("description files: %1").arg(line));
+    if (other.descriptionFiles.isEmpty())
+        printLine(stdout, QStringLiteral("description files: OK"));
+    for (const Finding &f : report.findings)
+        printLine(stdout, findingLine(f));
+}
+
+QJsonValue orNull(const QString &text)
+{
+    return text.isEmpty() ? QJsonValue() : QJsonValue(text);
+}
+
+QJsonObject findingJson(const Finding &f)
+{
+    QJsonArray rows;
+    for (const RowRef &r : f.rows)
+        rows.append(QJsonObject{{QStringLiteral("file"), r.file},
+                                {QStringLiteral("list"), r.list},
+                                {QStringLiteral("row"), r.row},
+                                {QStringLiteral("column"), orNull(r.attribute)}});
+    const bool bytes = f.firstByte >= 0;
+    return QJsonObject{
+        {QStringLiteral("severity"), QLatin1String(projectcheck::severityName(f.severity()))},
+        {QStringLiteral("kind"), QLatin1String(projectcheck::kindName(f.kind))},
+        {QStringLiteral("message"), f.message},
+        {QStringLiteral("area"), orNull(QLatin1String(projectcheck::areaName(f.area)))},
+        {QStringLiteral("bytes"), bytes ? QJsonValue(QJsonArray{f.firstByte, f.lastByte}) : QJsonValue()},
+        {QStringLiteral("rows"), rows},
+    };
+}
+
+void printJson(const Report &report, const OtherLines &other)
+{
+    QJsonArray files;
+    for (const projectcheck::FileStatus &f : report.files)
+        files.append(QJsonObject{{QStringLiteral("file"), f.file},
+                                 {QStringLiteral("status"), f.ok ? QStringLiteral("ok") : QStringLiteral("error")},
+                                 {QStringLiteral("message"), f.ok ? QStringLiteral("OK") : f.message},
+                                 {QStringLiteral("exists"), f.exists}});
+    QJsonArray findings;
+    for (const Finding &f : report.findings)
+        findings.append(findingJson(f));
+    const QJsonObject root{
+        {QStringLiteral("files"), files},
+        {QStringLiteral("findings"), findings},
+        {QStringLiteral("compile"),
+         QJsonObject{{QStringLiteral("status"), other.compileFailed ? QStringLiteral("error") : QStringLiteral("ok")},
+                     {QStringLiteral("messages"), QJsonArray::fromStringList(other.compile)}}},
+        {QStringLiteral("descriptionFiles"), QJsonArray::fromStringList(other.descriptionFiles)},
+    };
+    std::fputs(QJsonDocument(root).toJson(QJsonDocument::Indented).constData(), stdout);
+}
+
 } // namespace
 
-// tessel-cli check PROJECT_DIR: every file through its editor's check, then
-// the compile in memory for the rows that would not reach the images.
+// tessel-cli check [--json] [--strict] PROJECT_DIR: every file through its
+// editor's check, the compile in memory for the rows that would not reach
+// the images, then the findings across the tables. Fails on what fails an
+// editor or the compile; with --strict on warnings too.
 int runCheck(const QStringList &args)
 {
-    if (args.size() != 1)
+    bool json = false;
+    bool strict = false;
+    QStringList rest;
+    for (const QString &a : args) {
+        if (a == QLatin1String("--json"))
+            json = true;
+        else if (a == QLatin1String("--strict"))
+            strict = true;
+        else
+            rest.append(a);
+    }
+    if (rest.size() != 1 || rest[0].startsWith(QLatin1String("--")))
         return usageError();
-    CheckContext ctx;
-    ctx.projectFolder = args[0];
-    if (!QFileInfo(ctx.projectFolder).isDir()) {
-        printLine(stderr, QStringLiteral("tessel-cli: %1: not a project folder").arg(ctx.projectFolder));
+    const QString folder = rest[0];
+    if (!QFileInfo(folder).isDir()) {
+        printLine(stderr, QStringLiteral("tessel-cli: %1: not a project folder").arg(folder));
         return 1;
     }
 
-    bool failed = false;
-    for (const FileCheck &fc : fileChecks()) {
-        const QString path = joinPath(ctx.projectFolder, fc.fileName);
-        const QString absent = QFileInfo::exists(path) ? QString() : QStringLiteral(" (no file: the editor's defaults)");
-        try {
-            if (const std::optional<QString> message = fc.check(path, ctx)) {
-                printLine(stdout, QStringLiteral("%1: %2").arg(fc.fileName, *message));
-                failed = true;
-            } else {
-                printLine(stdout, QStringLiteral("%1: OK%2").arg(fc.fileName, absent));
-            }
-        } catch (const std::exception &e) {
-            printLine(stdout, QStringLiteral("%1: %2").arg(fc.fileName, QString::fromStdString(e.what())));
-            failed = true;
-        }
-    }
+    const StringTable strings; // built-in English texts: the tool reads no settings
+    const Report report = projectcheck::checkProject(folder, strings);
+    const OtherLines other = otherLines(folder);
+    if (json)
+        printJson(report, other);
+    else
+        printText(report, other);
 
-    // The compiler reads the files on its own terms: rows beyond a table's
-    // capacity are dropped, and a required attribute it cannot read stops it.
-    try {
-        const compiler::Compilation c = compiler::compileProject(compiler::ProjectPaths::inFolder(ctx.projectFolder));
-        for (const compiler::DroppedRows &d : c.dropped) {
-            printLine(stdout, QStringLiteral("compile: %1").arg(d.message()));
-            failed = true;
-        }
-        if (c.dropped.isEmpty())
-            printLine(stdout, QStringLiteral("compile: OK"));
-    } catch (const std::exception &e) {
-        printLine(stdout, QStringLiteral("compile: %1").arg(QString::fromStdString(e.what())));
-        failed = true;
-    }
-
-    // The MIB and the EDS describe only what their lists can hold; the rows
-    // past that are named, as a note: the device itself still gets them.
-    const QList<devfiles::LeftOutRow> leftOut = devfiles::leftOutRows(ctx.projectFolder);
-    for (const devfiles::LeftOutRow &row : leftOut)
-        printLine(stdout, QStringLiteral("description files: %1").arg(devfiles::describe(row)));
-    if (leftOut.isEmpty())
-        printLine(stdout, QStringLiteral("description files: OK"));
-    return failed ? 1 : 0;
+    const bool failed = !report.filesOk() || other.compileFailed;
+    const bool strictFailed = strict && report.count(projectcheck::Severity::Warning) > 0;
+    return failed || strictFailed ? 1 : 0;
 }
 
 } // namespace cli

@@ -431,6 +431,22 @@ const BuiltinString kBuiltinStrings[] = {
     {2041, u"was not a valid XML file when this window was opened. Do you want to replace it with the values shown?"},
     {2042, u"Show or hide the pass phrase"},
     {2043, u" (not a valid bit rate)"},
+    {2044, u"Project Overview"},
+    {2045, u"The data areas and the findings across all tables of the project"},
+    {2046, u"Input data area"},
+    {2047, u"Output data area"},
+    {2048, u"Upper half of a cell: rows that write the byte; lower half: rows that read it. Red frame: written by more than one row. SNMP write objects point into the input data area, SNMP read objects into the output data area. Double-click a finding to open its row."},
+    {2049, u"Triggered SDO"},
+    {2050, u"Byte %1 of the %2\nWritten by: %3\nRead by: %4"},
+    {2051, u"Findings: %1 errors, %2 warnings, %3 notes"},
+    {2052, u"Rows"},
+    {2053, u"%1, bytes %2 to %3: written by more than one row"},
+    {2054, u"%1, bytes %2 to %3: read, but written by no row"},
+    {2055, u"%1, bytes %2 to %3: outside the data area of %4 bytes"},
+    {2056, u"COB-ID %1 is used by more than one PDO"},
+    {2057, u"Object %1 sub-index %2 is listed more than once in the SDO server lists"},
+    {2058, u"Description %1 is a name the MIB itself uses"},
+    {2059, u"Description %1 is the MIB name of another object"},
 };
 
 const int kBuiltinStringCount = int(sizeof(kBuiltinStrings) / sizeof(kBuiltinStrings[0]));
