@@ -164,6 +164,19 @@ void TableEditorDialog::FormShow()
     }
     if (!m_views.isEmpty())
         m_views.first()->setFocus();
+    if (m_pendingSelection && m_pendingSelection->list >= 0 && m_pendingSelection->list < m_views.size()) {
+        const Cell c = *m_pendingSelection;
+        setCurrentList(c.list);
+        GridView *v = m_views.at(c.list);
+        v->selectCell(qBound(1, c.row, v->grid()->dataRowCount()), qMax(1, c.column));
+        v->setFocus();
+    }
+    m_pendingSelection.reset();
+}
+
+void TableEditorDialog::selectAfterLoad(int list, int row, int column)
+{
+    m_pendingSelection = Cell{list, row, column};
 }
 
 bool TableEditorDialog::Controllo_dati()
@@ -201,6 +214,7 @@ void TableEditorDialog::Btn_OKClick()
         return;
     }
     m_fileUnreadable = false;
+    emit saved();
     accept();
 }
 
