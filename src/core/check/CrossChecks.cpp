@@ -75,7 +75,8 @@ void checkDuplicateCobIds(const LoadedProject &project, const StringTable &strin
     Groups groups;
     for (int li = 0; li < pdo.gridCount(); ++li) {
         const GridModel &g = pdo.grid(li);
-        for (int r = 1; r <= pdo.contentRows(li); ++r) {
+        const int rows = pdo.contentRows(li);
+        for (int r = 1; r <= rows; ++r) {
             const std::optional<qint32> cobId = readWholeNumber(g.text(r, kCobIdColumn));
             if (!cobId || *cobId < 0 || *cobId > 0x7FF)
                 continue; // a row error already
@@ -99,7 +100,8 @@ void checkDuplicateObjects(const LoadedProject &project, const StringTable &stri
     Groups groups;
     for (int li = 0; li < server.gridCount(); ++li) {
         const GridModel &g = server.grid(li);
-        for (int r = 1; r <= server.contentRows(li); ++r) {
+        const int rows = server.contentRows(li);
+        for (int r = 1; r <= rows; ++r) {
             const std::optional<qint32> index = readWholeNumber(g.text(r, kIndexColumn));
             const std::optional<qint32> sub = readWholeNumber(g.text(r, kSubIndexColumn));
             if (!index || !sub || *index < 0 || *index > 0xFFFF || *sub < 0 || *sub > 0xFF)
@@ -129,7 +131,8 @@ QList<MibObject> mibObjects(const TableFile &table, snmp::Grid grid)
     const int column = grid == snmp::Grid::Read ? int(snmp::rd::Description) : int(snmp::wr::Description);
     const GridModel &g = table.grid(li);
     QList<MibObject> out;
-    for (int r = 1; r <= table.contentRows(li) && out.size() < devfiles::kMibListCapacity; ++r)
+    const int rows = table.contentRows(li);
+    for (int r = 1; r <= rows && out.size() < devfiles::kMibListCapacity; ++r)
         if (snmp::isOn(g.text(r, snmp::rd::Enable)))
             out.append({g.text(r, column), rowRef(table, li, r, column)});
     return out;
