@@ -72,15 +72,15 @@ int Report::count(Severity severity) const
 RowRef rowRef(const TableFile &table, int list, int row, int column)
 {
     const TableSchema &schema = table.schema();
-    const ListSpec &spec = schema.lists.at(list);
+    const ListSpec &listSpec = schema.lists.at(list);
     RowRef ref;
     ref.file = schema.fileName;
-    ref.list = QString::fromLatin1(spec.element ? spec.element : schema.root);
+    ref.list = QString::fromLatin1(listSpec.element ? listSpec.element : schema.root);
     ref.listIndex = list;
     ref.row = row;
     ref.column = column;
-    if (column > 0 && column < spec.columns.size() && spec.columns.at(column).attribute)
-        ref.attribute = QString::fromLatin1(spec.columns.at(column).attribute);
+    if (column > 0 && column < listSpec.columns.size() && listSpec.columns.at(column).attribute)
+        ref.attribute = QString::fromLatin1(listSpec.columns.at(column).attribute);
     return ref;
 }
 
