@@ -1,109 +1,58 @@
 #include "cli/Commands.h"
 
-#include "core/canopen/CanopenTables.h"
-#include "core/tables/TableFile.h"
 #include "core/base/Paths.h"
-#include "core/base/Xml.h"
+#include "core/canopen/CanopenTables.h"
+#include "core/check/ProjectCheck.h"
 #include "core/compiler/Compiler.h"
 #include "core/devfiles/Eds.h"
 #include "core/devfiles/LeftOutRows.h"
 #include "core/devfiles/Mib.h"
 #include "core/lang/StringTable.h"
-#include "core/params/CommParams.h"
-#include "core/params/CommParamsCheck.h"
 #include "core/snmp/SnmpTable.h"
-#include "core/project/FileNames.h"
+#include "core/tables/TableFile.h"
 
 #include <QFileInfo>
+#include <QMap>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cstdio>
-#include <functional>
-#include <optional>
 
 namespace cli {
 
 namespace {
 
-// What a checker needs besides its own file.
-struct CheckContext
+using projectcheck::Finding;
+using projectcheck::Report;
+using projectcheck::RowRef;
+
+void printLine(std::FILE *to, const QString &text)
 {
-    QString projectFolder;
-    StringTable strings; // built-in English texts: the tool reads no settings
+    std::fputs(text.toLocal8Bit().constData(), to);
+    std::fputc('\n', to);
+}
+
+// Today's lines besides the files: what the compile would drop, and what the
+// MIB and the EDS leave out.
+struct OtherLines
+{
+    QMap<QString, QStringList> pastGrids; // by file name
+    QStringList compile;
+    bool compileFailed = false;
+    QStringList descriptionStopped; // why `mib` or `eds` would write nothing
+    QStringList descriptionFiles;   // rows the MIB and the EDS leave out
 };
-
-// One project file and the check its editor runs on OK. The check returns
-// the editor's message for the first failure, or nothing when the file
-// passes. A file that is not well-formed throws XmlError.
-struct FileCheck
-{
-    QString fileName;
-    std::function<std::optional<QString>(const QString &path, const CheckContext &)> check;
-    const TableSchema *schema = nullptr; // the editor's grids, for the rows they cannot hold
-};
-
-std::optional<QString> checkCommParams(const QString &path, const CheckContext &ctx)
-{
-    const params::CheckResult result = params::check(params::load(path), ctx.strings);
-    if (result.passed())
-        return std::nullopt;
-    return result.message;
-}
-
-std::function<std::optional<QString>(const QString &, const CheckContext &)>
-canopenCheck(const TableSchema &schema)
-{
-    return [&schema](const QString &path, const CheckContext &ctx) -> std::optional<QString> {
-        DataSizes sizes;
-        if (schema.readsDataSizes) {
-            try {
-                sizes = readDataSizes(joinPath(ctx.projectFolder, QLatin1StringView(projectfile::kParGen)));
-            } catch (const XmlError &) {
-                // As in the editor: the bounds fall back to their defaults;
-                // the ParGen.xml line reports the file itself.
-            }
-        }
-        TableFile table(schema);
-        table.load(path);
-        const std::optional<CheckFailure> failure = table.check(ctx.strings, sizes);
-        if (!failure)
-            return std::nullopt;
-        return failure->message;
-    };
-}
-
-std::optional<QString> checkSnmpTable(const QString &path, const CheckContext &ctx)
-{
-    snmp::Table table = snmp::resetTable();
-    snmp::load(table, path);
-    const std::optional<snmp::CheckFailure> failure = snmp::Controllo_dati(table, ctx.strings);
-    if (!failure)
-        return std::nullopt;
-    return failure->message;
-}
-
-// The project files in the order of the main window's steps.
-QList<FileCheck> fileChecks()
-{
-    return {
-        {QLatin1StringView(projectfile::kParGen), checkCommParams},
-        {canopen::sdoServerSchema().fileName, canopenCheck(canopen::sdoServerSchema()), &canopen::sdoServerSchema()},
-        {canopen::sdoClientSchema().fileName, canopenCheck(canopen::sdoClientSchema()), &canopen::sdoClientSchema()},
-        {canopen::pdoSchema().fileName, canopenCheck(canopen::pdoSchema()), &canopen::pdoSchema()},
-        {canopen::nodeGuardSchema().fileName, canopenCheck(canopen::nodeGuardSchema()), &canopen::nodeGuardSchema()},
-        {canopen::restartSchema().fileName, canopenCheck(canopen::restartSchema()), &canopen::restartSchema()},
-        {QString::fromLatin1(snmp::kFileName), checkSnmpTable, &snmp::schema()},
-    };
-}
 
 // The rows of a table file past its editor's grids, one line per list:
 // the editor neither shows nor saves them. Empty when every row fits.
-QStringList rowsPastTheGrids(const TableSchema &schema, const QString &path, const CheckContext &ctx)
+QStringList rowsPastTheGrids(const TableSchema &schema, const QString &path, const StringTable &strings)
 {
     TableFile table(schema);
     table.load(path);
     QStringList names;
     for (const ListSpec &list : schema.lists)
         names << (list.element ? QString::fromLatin1(list.element) : QString::fromLatin1(schema.root));
-    const QString lines = rowsNotLoadedLines(table, ctx.strings, names);
+    const QString lines = rowsNotLoadedLines(table, strings, names);
     if (lines.isEmpty())
         return {};
     QStringList out;
@@ -112,10 +61,21 @@ QStringList rowsPastTheGrids(const TableSchema &schema, const QString &path, con
     return out;
 }
 
-void printLine(std::FILE *to, const QString &text)
+QMap<QString, QStringList> rowsPastTheGrids(const QString &folder, const StringTable &strings)
 {
-    std::fputs(text.toLocal8Bit().constData(), to);
-    std::fputc('\n', to);
+    QMap<QString, QStringList> out;
+    for (const TableSchema *schema : {&canopen::sdoServerSchema(), &canopen::sdoClientSchema(), &canopen::pdoSchema(),
+                                      &canopen::nodeGuardSchema(), &canopen::restartSchema(), &snmp::schema()}) {
+        const QString path = joinPath(folder, schema->fileName);
+        if (!QFileInfo::exists(path))
+            continue;
+        try {
+            out.insert(schema->fileName, rowsPastTheGrids(*schema, path, strings));
+        } catch (const std::exception &) {
+            // The file's own line reports why it cannot be read.
+        }
+    }
+    return out;
 }
 
 // The reasons the MIB writer and the EDS writer would give for writing
@@ -136,77 +96,161 @@ QStringList descriptionFileFailures(const QString &projectFolder)
     return failures;
 }
 
+// The compiler reads the files on its own terms: rows beyond a table's
+// capacity are dropped, and a required attribute it cannot read stops it.
+// The MIB and the EDS describe only what their lists can hold; the rows past
+// that are named, as a note: the device itself still gets them.
+OtherLines otherLines(const QString &folder, const StringTable &strings)
+{
+    OtherLines o;
+    o.pastGrids = rowsPastTheGrids(folder, strings);
+    try {
+        const compiler::Compilation c = compiler::compileProject(compiler::ProjectPaths::inFolder(folder));
+        for (const compiler::DroppedRows &d : c.dropped)
+            o.compile.append(d.message());
+        o.compileFailed = !c.dropped.isEmpty();
+    } catch (const std::exception &e) {
+        o.compile.append(QString::fromStdString(e.what()));
+        o.compileFailed = true;
+    }
+    // The MIB and the EDS are built in memory as `mib` and `eds` build them:
+    // what stops either of them fails the check.
+    o.descriptionStopped = descriptionFileFailures(folder);
+    for (const devfiles::LeftOutRow &row : devfiles::leftOutRows(folder))
+        o.descriptionFiles.append(devfiles::describe(row));
+    return o;
+}
+
+QString rowText(const RowRef &r)
+{
+    return QStringLiteral("%1 %2 row %3").arg(r.file, r.list).arg(r.row);
+}
+
+QString findingLine(const Finding &f)
+{
+    QString line = QStringLiteral("%1 %2: %3")
+                       .arg(QLatin1String(projectcheck::severityName(f.severity())),
+                            QLatin1String(projectcheck::kindName(f.kind)), f.message);
+    QStringList rows;
+    for (const RowRef &r : f.rows)
+        rows.append(rowText(r));
+    if (!rows.isEmpty())
+        line += QStringLiteral(" (%1)").arg(rows.join(QStringLiteral("; ")));
+    return line;
+}
+
+void printText(const Report &report, const OtherLines &other)
+{
+    for (const projectcheck::FileStatus &f : report.files) {
+        // Rows past the editor's grids are named in place of "OK"; like the
+        // notes on the description files they do not fail the check (the
+        // compiler reads them), but the editor would drop them on saving.
+        const QStringList pastGrids = other.pastGrids.value(f.file);
+        const QString absent = f.exists ? QString() : QStringLiteral(" (no file: the editor's defaults)");
+        if (!f.ok)
+            printLine(stdout, QStringLiteral("%1: %2").arg(f.file, f.message));
+        for (const QString &line : pastGrids)
+            printLine(stdout, QStringLiteral("%1: %2").arg(f.file, line));
+        if (f.ok && pastGrids.isEmpty())
+            printLine(stdout, QStringLiteral("%1: OK%2").arg(f.file, absent));
+    }
+    for (const QString &line : other.compile)
+        printLine(stdout, QStringLiteral("compile: %1").arg(line));
+    if (other.compile.isEmpty())
+        printLine(stdout, QStringLiteral("compile: OK"));
+    for (const QString &line : other.descriptionStopped + other.descriptionFiles)
+        printLine(stdout, QStringLiteral("description files: %1").arg(line));
+    if (other.descriptionStopped.isEmpty() && other.descriptionFiles.isEmpty())
+        printLine(stdout, QStringLiteral("description files: OK"));
+    for (const Finding &f : report.findings)
+        printLine(stdout, findingLine(f));
+}
+
+QJsonValue orNull(const QString &text)
+{
+    return text.isEmpty() ? QJsonValue() : QJsonValue(text);
+}
+
+QJsonObject findingJson(const Finding &f)
+{
+    QJsonArray rows;
+    for (const RowRef &r : f.rows)
+        rows.append(QJsonObject{{QStringLiteral("file"), r.file},
+                                {QStringLiteral("list"), r.list},
+                                {QStringLiteral("row"), r.row},
+                                {QStringLiteral("column"), orNull(r.attribute)}});
+    const bool bytes = f.firstByte >= 0;
+    return QJsonObject{
+        {QStringLiteral("severity"), QLatin1String(projectcheck::severityName(f.severity()))},
+        {QStringLiteral("kind"), QLatin1String(projectcheck::kindName(f.kind))},
+        {QStringLiteral("message"), f.message},
+        {QStringLiteral("area"), orNull(QLatin1String(projectcheck::areaName(f.area)))},
+        {QStringLiteral("bytes"), bytes ? QJsonValue(QJsonArray{f.firstByte, f.lastByte}) : QJsonValue()},
+        {QStringLiteral("rows"), rows},
+    };
+}
+
+void printJson(const Report &report, const OtherLines &other)
+{
+    QJsonArray files;
+    for (const projectcheck::FileStatus &f : report.files)
+        files.append(QJsonObject{{QStringLiteral("file"), f.file},
+                                 {QStringLiteral("status"), f.ok ? QStringLiteral("ok") : QStringLiteral("error")},
+                                 {QStringLiteral("message"), f.ok ? QStringLiteral("OK") : f.message},
+                                 {QStringLiteral("exists"), f.exists}});
+    QJsonArray findings;
+    for (const Finding &f : report.findings)
+        findings.append(findingJson(f));
+    const QJsonObject root{
+        {QStringLiteral("files"), files},
+        {QStringLiteral("findings"), findings},
+        {QStringLiteral("compile"),
+         QJsonObject{{QStringLiteral("status"), other.compileFailed ? QStringLiteral("error") : QStringLiteral("ok")},
+                     {QStringLiteral("messages"), QJsonArray::fromStringList(other.compile)}}},
+        {QStringLiteral("descriptionFiles"),
+         QJsonArray::fromStringList(other.descriptionStopped + other.descriptionFiles)},
+    };
+    std::fputs(QJsonDocument(root).toJson(QJsonDocument::Indented).constData(), stdout);
+}
+
 } // namespace
 
-// tessel-cli check PROJECT_DIR: every file through its editor's check, then
-// the compile in memory for the rows that would not reach the images.
+// tessel-cli check [--json] [--strict] PROJECT_DIR: every file through its
+// editor's check, the compile in memory for the rows that would not reach
+// the images, then the findings across the tables. Fails on what fails an
+// editor or the compile; with --strict on warnings too.
 int runCheck(const QStringList &args)
 {
-    if (args.size() != 1)
+    bool json = false;
+    bool strict = false;
+    QStringList rest;
+    for (const QString &a : args) {
+        if (a == QLatin1String("--json"))
+            json = true;
+        else if (a == QLatin1String("--strict"))
+            strict = true;
+        else
+            rest.append(a);
+    }
+    if (rest.size() != 1 || rest[0].startsWith(QLatin1String("--")))
         return usageError();
-    CheckContext ctx;
-    ctx.projectFolder = args[0];
-    if (!QFileInfo(ctx.projectFolder).isDir()) {
-        printLine(stderr, QStringLiteral("tessel-cli: %1: not a project folder").arg(ctx.projectFolder));
+    const QString folder = rest[0];
+    if (!QFileInfo(folder).isDir()) {
+        printLine(stderr, QStringLiteral("tessel-cli: %1: not a project folder").arg(folder));
         return 1;
     }
 
-    bool failed = false;
-    for (const FileCheck &fc : fileChecks()) {
-        const QString path = joinPath(ctx.projectFolder, fc.fileName);
-        const QString absent = QFileInfo::exists(path) ? QString() : QStringLiteral(" (no file: the editor's defaults)");
-        try {
-            const std::optional<QString> message = fc.check(path, ctx);
-            const QStringList pastGrids =
-                fc.schema && absent.isEmpty() ? rowsPastTheGrids(*fc.schema, path, ctx) : QStringList();
-            // Rows past the editor's grids are named in place of "OK"; like
-            // the notes on the description files they do not fail the check
-            // (the compiler reads them), but opening and saving the file in
-            // the editor would drop them.
-            if (message)
-                printLine(stdout, QStringLiteral("%1: %2").arg(fc.fileName, *message));
-            for (const QString &line : pastGrids)
-                printLine(stdout, QStringLiteral("%1: %2").arg(fc.fileName, line));
-            if (message)
-                failed = true;
-            else if (pastGrids.isEmpty())
-                printLine(stdout, QStringLiteral("%1: OK%2").arg(fc.fileName, absent));
-        } catch (const std::exception &e) {
-            printLine(stdout, QStringLiteral("%1: %2").arg(fc.fileName, QString::fromStdString(e.what())));
-            failed = true;
-        }
-    }
+    const StringTable strings; // built-in English texts: the tool reads no settings
+    const Report report = projectcheck::checkProject(folder, strings);
+    const OtherLines other = otherLines(folder, strings);
+    if (json)
+        printJson(report, other);
+    else
+        printText(report, other);
 
-    // The compiler reads the files on its own terms: rows beyond a table's
-    // capacity are dropped, and a required attribute it cannot read stops it.
-    try {
-        const compiler::Compilation c = compiler::compileProject(compiler::ProjectPaths::inFolder(ctx.projectFolder));
-        for (const compiler::DroppedRows &d : c.dropped) {
-            printLine(stdout, QStringLiteral("compile: %1").arg(d.message()));
-            failed = true;
-        }
-        if (c.dropped.isEmpty())
-            printLine(stdout, QStringLiteral("compile: OK"));
-    } catch (const std::exception &e) {
-        printLine(stdout, QStringLiteral("compile: %1").arg(QString::fromStdString(e.what())));
-        failed = true;
-    }
-
-    // The MIB and the EDS are built in memory as `mib` and `eds` build them:
-    // what stops either of them fails the check.
-    const QStringList stopped = descriptionFileFailures(ctx.projectFolder);
-    for (const QString &message : stopped)
-        printLine(stdout, QStringLiteral("description files: %1").arg(message));
-    failed = failed || !stopped.isEmpty();
-
-    // The MIB and the EDS describe only what their lists can hold; the rows
-    // past that are named, as a note: the device itself still gets them.
-    const QList<devfiles::LeftOutRow> leftOut = devfiles::leftOutRows(ctx.projectFolder);
-    for (const devfiles::LeftOutRow &row : leftOut)
-        printLine(stdout, QStringLiteral("description files: %1").arg(devfiles::describe(row)));
-    if (leftOut.isEmpty() && stopped.isEmpty())
-        printLine(stdout, QStringLiteral("description files: OK"));
-    return failed ? 1 : 0;
+    const bool failed = !report.filesOk() || other.compileFailed || !other.descriptionStopped.isEmpty();
+    const bool strictFailed = strict && report.count(projectcheck::Severity::Warning) > 0;
+    return failed || strictFailed ? 1 : 0;
 }
 
 } // namespace cli

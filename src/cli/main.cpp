@@ -12,7 +12,8 @@ namespace {
 
 const char *kUsage =
     "usage: tessel-cli compile PROJECT_DIR     write PROJECT_DIR/bin/bank1.bin and bank2.bin\n"
-    "       tessel-cli check PROJECT_DIR       run the editors' checks on the project's files\n"
+    "       tessel-cli check [--json] [--strict] PROJECT_DIR\n"
+    "                                          run the editors' checks and the checks across the tables\n"
     "       tessel-cli mib PROJECT_DIR OUT_FILE  write the SNMP MIB of the project\n"
     "       tessel-cli eds PROJECT_DIR OUT_FILE  write the CANopen EDS of the project\n"
     "       tessel-cli eds-objects FILE.eds [--node N] [--json]  list a device EDS's objects\n"

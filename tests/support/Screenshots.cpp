@@ -14,6 +14,7 @@
 #include "ui/params/ParGenDialog.h"
 #include "ui/snmp/SnmpTrapDialog.h"
 #include "ui/options/OptionsDialog.h"
+#include "ui/overview/ProjectOverviewWindow.h"
 #include "ui/update/BootTcpDialog.h"
 #include "ui/widgets/MessageBoxPrompter.h"
 
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 namespace {
@@ -282,6 +284,54 @@ void saveTableStates(MainWindow &window, TFSet_PDO_Access *d, const QString &out
     QFile::remove(window.workspace().files.pdo);
 }
 
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+// The Project Overview on a project with every kind of finding: a failing
+// row, overlaps, unfed bytes, a doubled COB-ID and SDO object, an SNMP
+// description the MIB already uses, an object past the end of its area.
+void saveOverview(MainWindow &window, const QString &out)
+{
+    const ProjectFiles &files = window.workspace().files;
+    writeFile(files.parGen, "<Par_Gen><PROFINET_NB_IN>600</PROFINET_NB_IN><PROFINET_NB_OUT>1439</PROFINET_NB_OUT>"
+                            "<CANopen_IDDev>1</CANopen_IDDev><CANopen_Triggered_SDO_Enable>1</CANopen_Triggered_SDO_Enable>"
+                            "<CANopen_Triggered_SDO_Address_Input>200</CANopen_Triggered_SDO_Address_Input>"
+                            "<CANopen_Triggered_SDO_Address_Output>300</CANopen_Triggered_SDO_Address_Output></Par_Gen>");
+    writeFile(files.sdoServer,
+              R"(<EtherNetIP_to_SDO_CANopen><SDO_Read><row Index="0x2000" SubIndex="1" NByte="4" Address_B1="0" Address_B2="1" Address_B3="2" Address_B4="3" Mnemonic="Speed"/>)"
+              R"(<row Index="0x2000" SubIndex="2" NByte="2" Address_B1="64" Address_B2="65" Mnemonic="Torque"/></SDO_Read>)"
+              R"(<SDO_Write><row Index="0x2000" SubIndex="1" NByte="2" Address_B1="0" Address_B2="1" Mnemonic="Target"/>)"
+              R"(<row Index="0x2100" SubIndex="1" NByte="4" Address_B1="8" Address_B2="9" Address_B3="10" Address_B4="11" Mnemonic="Limit"/></SDO_Write></EtherNetIP_to_SDO_CANopen>)");
+    writeFile(files.sdoClient,
+              R"(<EtherNetIP_to_SDO_CANopen><SDO_Read><row Device_ID="2" Index="0x6000" SubIndex="1" NByte="2" Poll_Time="100" Address_B1="300" Address_B2="301" Mnemonic=""/></SDO_Read>)"
+              R"(<SDO_Write><row Device_ID="2" Index="0x6200" SubIndex="1" NByte="1" Poll_Time="0" On_Change="Y" Address_B1="130" Mnemonic=""/></SDO_Write></EtherNetIP_to_SDO_CANopen>)");
+    writeFile(files.pdo,
+              R"(<EtherNetIP_to_SDO_CANopen><Receive_PDO><row COB-ID="0x201" ADD_ID="N" Dimension="4" Address_B1="10" Address_B2="11" Address_B3="12" Address_B4="13" TimeOut="100" Mnemonic=""/>)"
+              R"(<row COB-ID="0x202" ADD_ID="N" Dimension="9" Address_B1="20" TimeOut="100" Mnemonic=""/></Receive_PDO>)"
+              R"(<Transmit_PDO><row COB-ID="0x181" ADD_ID="N" Dimension="2" Address_B1="128" Address_B2="129" Send_Time="100" On_Change="N" EnableSync="N" NumSync="" Mnemonic=""/>)"
+              R"(<row COB-ID="0x180" ADD_ID="Y" Dimension="2" Address_B1="140" Address_B2="141" Send_Time="100" On_Change="N" EnableSync="N" NumSync="" Mnemonic=""/></Transmit_PDO></EtherNetIP_to_SDO_CANopen>)");
+    writeFile(files.snmpTrap,
+              R"(<SNMP_Trap><SNMP_Trap_Read><row Enable="Y" Community_Name="Public" Type="Int" On_Change="Y" On_Command="N" On_Timer="N" Time="" Position="8" Bit="0" NumBits="32" Description="limit" IP_Address="10.0.0.1" Conversion="None" Mnemonic=""/>)"
+              R"(<row Enable="Y" Community_Name="Public" Type="String" On_Change="N" On_Command="N" On_Timer="N" Time="" Position="300" Bit="0" NumBits="5" Description="countin" IP_Address="10.0.0.1" Conversion="None" Mnemonic=""/></SNMP_Trap_Read>)"
+              R"(<SNMP_Trap_Write><row Enable="Y" Community_Name="Private" Type="Int" Position="0" Bit="0" NumBits="32" Description="speed" Conversion="None" Mnemonic=""/>)"
+              R"(<row Enable="Y" Community_Name="Private" Type="Int" Position="128" Bit="0" NumBits="12" Description="mode" Conversion="None" Mnemonic=""/>)"
+              R"(<row Enable="Y" Community_Name="Private" Type="Int" Position="129" Bit="0" NumBits="8" Description="flags" Conversion="None" Mnemonic=""/>)"
+              R"(<row Enable="Y" Community_Name="Private" Type="String" Position="200" Bit="0" NumBits="10" Description="request" Conversion="None" Mnemonic=""/>)"
+              R"(<row Enable="Y" Community_Name="Private" Type="String" Position="596" Bit="0" NumBits="8" Description="tail" Conversion="None" Mnemonic=""/></SNMP_Trap_Write></SNMP_Trap>)");
+    window.showProjectOverview();
+    ProjectOverview *overview = window.projectOverview();
+    overview->findingsList()->selectRow(1);
+    QApplication::processEvents();
+    overview->grab().save(QDir(out).filePath(QStringLiteral("ProjectOverview.png")));
+    overview->hide();
+    for (const QString &path : {files.parGen, files.sdoServer, files.sdoClient, files.pdo, files.snmpTrap})
+        QFile::remove(path);
+}
+
 // The message boxes, as the prompter shows them in the current language.
 void saveMessageBoxes(MainWindow &window, const QString &out)
 {
@@ -361,6 +411,7 @@ void saveAllWindows(MainWindow &window, const QString &out)
         import.nodeIdBox()->setValue(5);
         save(&import, out, QStringLiteral("EdsImportDialog_") + QString::fromLatin1(e->metaObject()->className()));
     }
+    saveOverview(window, out);
     saveOptionsStates(window, out);
     saveMessageBoxes(window, out);
 

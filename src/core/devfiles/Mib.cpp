@@ -124,6 +124,31 @@ bool isMibName(const QString &text)
 
 } // namespace
 
+QStringList mibFixedNames()
+{
+    QStringList names = {QStringLiteral("enterprises"), QStringLiteral("identity"),  QStringLiteral("varnholt"),
+                         QStringLiteral("gateway"),     QStringLiteral("application"), QStringLiteral("data"),
+                         QStringLiteral("hellostring"), QStringLiteral("countin"),   QStringLiteral("countout"),
+                         QStringLiteral("bufferin"),    QStringLiteral("bufferinval"), QStringLiteral("bufferout"),
+                         QStringLiteral("bufferoutval"), QStringLiteral("traps"),    QStringLiteral("trapsval")};
+    for (const char *group : {"bufferin", "bufferout"})
+        for (int k = 1; k <= 8; ++k)
+            names.append(QString::fromLatin1(group) + QStringLiteral("blk") + QString::number(k));
+    return names;
+}
+
+QString mibObjectName(const QString &description, int k, bool write)
+{
+    if (!description.isEmpty())
+        return description;
+    return (write ? QStringLiteral("bufferoutval") : QStringLiteral("bufferinval")) + QString::number(k);
+}
+
+QString mibNotificationName(int k)
+{
+    return QStringLiteral("trapval") + QString::number(k);
+}
+
 MibLists Read_MIB_Lists(const QString &snmpTrapPath)
 {
     MibLists lists;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <stdexcept>
 
@@ -45,6 +46,17 @@ struct MibLists
 // empty lists; a file that is not well-formed throws XmlError. Enabled rows
 // past the capacity of a list are left out (see leftOutRows()).
 MibLists Read_MIB_Lists(const QString &snmpTrapPath);
+
+// The names the module defines or imports whatever the table holds (the
+// module's tree, the data blocks, the imported "enterprises").
+QStringList mibFixedNames();
+
+// The name of object number k (from 1) of a list in the module: its
+// description, or bufferinval<k> / bufferoutval<k> when that is empty.
+QString mibObjectName(const QString &description, int k, bool write);
+
+// The name of the notification of read object number k: trapval<k>.
+QString mibNotificationName(int k);
 
 // The whole module text, every line ended by CR LF.
 QByteArray mibText(const MibLists &lists);

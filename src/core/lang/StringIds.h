@@ -143,6 +143,22 @@ enum class Str : int {
     InvalidBitRateSuffix = 2043,
 
     // 2044-2059: project check and overview
+    ProjectOverview = 2044,
+    OverviewDescription = 2045,
+    InputDataArea = 2046,
+    OutputDataArea = 2047,
+    OverviewLegend = 2048,
+    TriggeredSdoBlock = 2049,
+    ByteTooltip = 2050,
+    FindingsSummary = 2051,
+    FindingRows = 2052,
+    OverlapFinding = 2053,
+    UnfedFinding = 2054,
+    OutsideAreaFinding = 2055,
+    DuplicateCobIdFinding = 2056,
+    DuplicateObjectFinding = 2057,
+    MibNameFinding = 2058,
+    MibNameOfOtherFinding = 2059,
 
     // 2060-2074: grids and spreadsheets (CSV, block paste, undo, header hints)
 

@@ -67,48 +67,59 @@ struct Description
     int column;
 };
 
-// Checks the rows in use of one grid; collects the descriptions of the
-// enabled rows.
-std::optional<CheckFailure> checkGrid(const Rows &rows, const CheckPlan &p, const StringTable &strings,
-                                      QList<Description> &descriptions)
+// The first failing check of one enabled row, or nothing; a row that gets as
+// far as its description adds it to `descriptions`.
+std::optional<CheckFailure> checkRow(const Row &r, int rowNumber, const CheckPlan &p, const StringTable &strings,
+                                     QList<Description> &descriptions)
+{
+    auto fail = [&](int column, int message) {
+        return CheckFailure{strings.text(Str::ErrorRow) + QString::number(rowNumber) + strings.text(message), p.grid,
+                            rowNumber, column};
+    };
+
+    if (!isPlainName(r[p.community], false))
+        return fail(p.community, p.msgCommunity);
+    if (isBlank(r[p.type]))
+        return fail(p.type, p.msgType);
+    const bool intRow = r[p.type].toUpper() == QLatin1String("INT");
+    if (p.onTimer >= 0 && isOn(r[p.onTimer]) && !inRange(r[p.time], 1, kMaxTime))
+        return fail(p.time, p.msgTime);
+    if (isBlank(r[p.position]))
+        return fail(p.position, p.msgPosition);
+    if (isBlank(r[p.startBit]))
+        return fail(p.startBit, p.msgStartBit);
+    if (!intRow && r[p.startBit] != QLatin1String("0"))
+        return fail(p.startBit, p.msgStringStartBit);
+    if (intRow && !inRange(r[p.numBits], 1, kMaxIntBits))
+        return fail(p.numBits, p.msgIntBits);
+    if (!intRow && !inRange(r[p.numBits], 1, kMaxStringBytes))
+        return fail(p.numBits, p.msgStringBytes);
+    if (!isPlainName(r[p.description], true))
+        return fail(p.description, p.msgDescription);
+    descriptions.append({r[p.description], p.grid, rowNumber, p.description});
+    if (p.ipAddress >= 0 && !isDottedIpAddress(r[p.ipAddress]))
+        return fail(p.ipAddress, p.msgIpAddress);
+    if (isBlank(r[p.conversion]))
+        return fail(p.conversion, p.msgConversion);
+    return std::nullopt;
+}
+
+// Checks the enabled rows in use of one grid into `failures`; collects the
+// descriptions. False when the check is to stop (first failure wanted).
+bool checkGrid(const Rows &rows, const CheckPlan &p, const StringTable &strings, CheckScope scope,
+               QList<Description> &descriptions, QList<CheckFailure> &failures)
 {
     const int used = usedRowCount(rows);
     for (int i = 0; i < used; ++i) {
-        const Row &r = rows[i];
-        const int rowNumber = i + 1;
-        if (!isOn(r[p.enable]))
+        if (!isOn(rows[i][p.enable]))
             continue;
-        auto fail = [&](int column, int message) {
-            return CheckFailure{strings.text(Str::ErrorRow) + QString::number(rowNumber) + strings.text(message),
-                                p.grid, rowNumber, column};
-        };
-
-        if (!isPlainName(r[p.community], false))
-            return fail(p.community, p.msgCommunity);
-        if (isBlank(r[p.type]))
-            return fail(p.type, p.msgType);
-        const bool intRow = r[p.type].toUpper() == QLatin1String("INT");
-        if (p.onTimer >= 0 && isOn(r[p.onTimer]) && !inRange(r[p.time], 1, kMaxTime))
-            return fail(p.time, p.msgTime);
-        if (isBlank(r[p.position]))
-            return fail(p.position, p.msgPosition);
-        if (isBlank(r[p.startBit]))
-            return fail(p.startBit, p.msgStartBit);
-        if (!intRow && r[p.startBit] != QLatin1String("0"))
-            return fail(p.startBit, p.msgStringStartBit);
-        if (intRow && !inRange(r[p.numBits], 1, kMaxIntBits))
-            return fail(p.numBits, p.msgIntBits);
-        if (!intRow && !inRange(r[p.numBits], 1, kMaxStringBytes))
-            return fail(p.numBits, p.msgStringBytes);
-        if (!isPlainName(r[p.description], true))
-            return fail(p.description, p.msgDescription);
-        descriptions.append({r[p.description], p.grid, rowNumber, p.description});
-        if (p.ipAddress >= 0 && !isDottedIpAddress(r[p.ipAddress]))
-            return fail(p.ipAddress, p.msgIpAddress);
-        if (isBlank(r[p.conversion]))
-            return fail(p.conversion, p.msgConversion);
+        if (std::optional<CheckFailure> f = checkRow(rows[i], i + 1, p, strings, descriptions)) {
+            failures.append(*f);
+            if (scope == CheckScope::FirstFailure)
+                return false;
+        }
     }
-    return std::nullopt;
+    return true;
 }
 
 } // namespace
@@ -201,12 +212,12 @@ TableSchema buildSchema()
     s.root = kRootElement;
     s.lists = {read, write};
     s.errorRow = 1060;
-    s.customCheck = [](const TableFile &file, const StringTable &strings,
-                       const DataSizes &) -> std::optional<::CheckFailure> {
-        const std::optional<CheckFailure> f = Controllo_dati(toTable(file), strings);
-        if (!f)
-            return std::nullopt;
-        return ::CheckFailure{listIndex(f->grid), f->row, f->column, f->message};
+    s.customCheck = [](const TableFile &file, const StringTable &strings, const DataSizes &,
+                       CheckScope scope) {
+        QList<::CheckFailure> out;
+        for (const CheckFailure &f : checkTable(toTable(file), strings, scope))
+            out.append(::CheckFailure{listIndex(f.grid), f.row, f.column, f.message});
+        return out;
     };
     s.caption = 1000;
     s.description = 1001;
@@ -364,21 +375,36 @@ bool save(const Table &table, const QString &path, QString *error)
 
 std::optional<CheckFailure> Controllo_dati(const Table &table, const StringTable &strings)
 {
+    const QList<CheckFailure> failures = checkTable(table, strings, CheckScope::FirstFailure);
+    if (failures.isEmpty())
+        return std::nullopt;
+    return failures.first();
+}
+
+QList<CheckFailure> checkTable(const Table &table, const StringTable &strings, CheckScope scope)
+{
     QList<Description> descriptions;
-    if (auto f = checkGrid(table.read, kReadPlan, strings, descriptions))
-        return f;
-    if (auto f = checkGrid(table.write, kWritePlan, strings, descriptions))
-        return f;
+    QList<CheckFailure> failures;
+    if (!checkGrid(table.read, kReadPlan, strings, scope, descriptions, failures))
+        return failures;
+    if (!checkGrid(table.write, kWritePlan, strings, scope, descriptions, failures))
+        return failures;
+    // The editor looks at the descriptions only when every row passed.
+    if (scope == CheckScope::FirstFailure && !failures.isEmpty())
+        return failures;
 
     // Every description names an object of the MIB: they must all differ,
     // case counting. The later of two equal ones is the one reported.
     QHash<QString, int> seen;
     for (const Description &d : descriptions) {
-        if (seen.contains(d.text))
-            return CheckFailure{strings.text(Str::DescriptionsMustDiffer), d.grid, d.row, d.column};
+        if (seen.contains(d.text)) {
+            failures.append(CheckFailure{strings.text(Str::DescriptionsMustDiffer), d.grid, d.row, d.column});
+            if (scope == CheckScope::FirstFailure)
+                return failures;
+        }
         seen.insert(d.text, 1);
     }
-    return std::nullopt;
+    return failures;
 }
 
 bool isDottedIpAddress(QStringView text)

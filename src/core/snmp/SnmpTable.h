@@ -9,9 +9,10 @@
 #include <optional>
 
 class GridModel;
+enum class CheckScope; // core/tables/TableSchema.h
+struct TableSchema;
 class StringTable;
 class TableFile;
-struct TableSchema;
 
 // The SNMP access table of a project (SNMP_Trap.xml): the objects that SNMP
 // managers read from the gateway (each one can also be sent as a trap) and the
@@ -142,6 +143,10 @@ struct CheckFailure
 // rows only), then that the descriptions of all enabled rows differ. Returns
 // nothing when every check passes.
 std::optional<CheckFailure> Controllo_dati(const Table &table, const StringTable &strings);
+
+// The same checks; with CheckScope::EveryRow the first failure of every
+// enabled row in use, then every description equal to an earlier one.
+QList<CheckFailure> checkTable(const Table &table, const StringTable &strings, CheckScope scope);
 
 // True when `text` is exactly four decimal numbers 0 ... 255 joined by ".".
 bool isDottedIpAddress(QStringView text);

@@ -68,6 +68,48 @@ std::function<bool(const GridModel &, int)> whenText(int column, QString text)
 
 } // namespace rules
 
+namespace {
+
+QList<CheckFailure> run(const TableFile &table, const StringTable &strings, const DataSizes &sizes, CheckScope scope)
+{
+    const TableSchema &schema = table.schema();
+    if (!schema.checked)
+        return {};
+    if (schema.customCheck)
+        return schema.customCheck(table, strings, sizes, scope);
+    return checkByRules(table, strings, sizes, scope);
+}
+
+// The first rule of `list` that row `r` fails, or nothing.
+std::optional<CheckFailure> checkRow(const TableFile &table, int li, int r, const StringTable &strings,
+                                     const DataSizes &sizes)
+{
+    const TableSchema &schema = table.schema();
+    const GridModel &g = table.grid(li);
+    for (const RowRule &rule : schema.lists.at(li).rules) {
+        if (rule.applies && !rule.applies(g, r))
+            continue;
+        const qint32 v = rules::cellNumber(g, r, rule.column);
+        bool ok;
+        qint32 bound = 0;
+        if (rule.area != AddressArea::None) {
+            bound = (rule.area == AddressArea::Input ? sizes.input : sizes.output) - 1;
+            ok = v >= 0 && v <= bound;
+        } else {
+            ok = rule.accepts ? rule.accepts(v) : true;
+        }
+        if (ok)
+            continue;
+        QString text = strings.text(rule.message);
+        if (rule.area != AddressArea::None)
+            text += QString::number(bound);
+        return CheckFailure{li, r, rule.column, rowErrorText(schema, strings, r, text)};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 TableFile::TableFile(const TableSchema &schema)
     : m_schema(schema)
 {
@@ -203,11 +245,15 @@ bool TableFile::save(const QString &path, QString *error) const
 
 std::optional<CheckFailure> TableFile::check(const StringTable &strings, const DataSizes &sizes) const
 {
-    if (!m_schema.checked)
+    const QList<CheckFailure> failures = run(*this, strings, sizes, CheckScope::FirstFailure);
+    if (failures.isEmpty())
         return std::nullopt;
-    if (m_schema.customCheck)
-        return m_schema.customCheck(*this, strings, sizes);
-    return checkByRules(*this, strings, sizes);
+    return failures.first();
+}
+
+QList<CheckFailure> TableFile::checkAll(const StringTable &strings, const DataSizes &sizes) const
+{
+    return run(*this, strings, sizes, CheckScope::EveryRow);
 }
 
 QString rowErrorText(const TableSchema &schema, const StringTable &strings, int row, const QString &text)
@@ -215,33 +261,21 @@ QString rowErrorText(const TableSchema &schema, const StringTable &strings, int 
     return strings.text(schema.errorRow) + QString::number(row) + text;
 }
 
-std::optional<CheckFailure> checkByRules(const TableFile &table, const StringTable &strings, const DataSizes &sizes)
+QList<CheckFailure> checkByRules(const TableFile &table, const StringTable &strings, const DataSizes &sizes,
+                                 CheckScope scope)
 {
-    const TableSchema &schema = table.schema();
-    for (int li = 0; li < schema.lists.size(); ++li) {
-        const ListSpec &list = schema.lists.at(li);
-        const GridModel &g = table.grid(li);
+    QList<CheckFailure> failures;
+    for (int li = 0; li < table.schema().lists.size(); ++li) {
         const int rows = table.contentRows(li);
         for (int r = 1; r <= rows; ++r) {
-            for (const RowRule &rule : list.rules) {
-                if (rule.applies && !rule.applies(g, r))
-                    continue;
-                const qint32 v = rules::cellNumber(g, r, rule.column);
-                QString text = strings.text(rule.message);
-                bool ok;
-                if (rule.area != AddressArea::None) {
-                    const qint32 bound = (rule.area == AddressArea::Input ? sizes.input : sizes.output) - 1;
-                    ok = v >= 0 && v <= bound;
-                    text += QString::number(bound);
-                } else {
-                    ok = rule.accepts ? rule.accepts(v) : true;
-                }
-                if (!ok)
-                    return CheckFailure{li, r, rule.column, rowErrorText(schema, strings, r, text)};
+            if (std::optional<CheckFailure> f = checkRow(table, li, r, strings, sizes)) {
+                failures.append(*f);
+                if (scope == CheckScope::FirstFailure)
+                    return failures;
             }
         }
     }
-    return std::nullopt;
+    return failures;
 }
 
 DataSizes readDataSizes(const QString &parGenPath)

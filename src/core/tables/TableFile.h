@@ -60,6 +60,9 @@ public:
 
     // The table's check: the first failure, or nothing when the table passes.
     std::optional<CheckFailure> check(const StringTable &strings, const DataSizes &sizes) const;
+    // The same check run to the end: the first failure of every failing row,
+    // in the order the editor would meet them.
+    QList<CheckFailure> checkAll(const StringTable &strings, const DataSizes &sizes) const;
 
 private:
     const TableSchema &m_schema;
@@ -73,9 +76,10 @@ private:
 QString rowsNotLoadedLines(const TableFile &table, const StringTable &strings, const QStringList &names);
 
 // The rule walk of a schema: grids in order, rows of the content from 1,
-// rules in order. The message is "Error row " + row + the rule's text (+ the
-// bound for address checks).
-std::optional<CheckFailure> checkByRules(const TableFile &table, const StringTable &strings, const DataSizes &sizes);
+// rules in order; a row's first failing rule is its failure. The message is
+// "Error row " + row + the rule's text (+ the bound for address checks).
+QList<CheckFailure> checkByRules(const TableFile &table, const StringTable &strings, const DataSizes &sizes,
+                                 CheckScope scope = CheckScope::FirstFailure);
 
 // "Error row " text of the schema + row + text.
 QString rowErrorText(const TableSchema &schema, const StringTable &strings, int row, const QString &text);

@@ -36,7 +36,11 @@ struct RowRule
     std::function<bool(const GridModel &, int row)> applies; // empty: always
 };
 
-// The first failing check of a table.
+// How far a table's check goes: the editors stop at the first failing row;
+// the project check wants every failing row (the first failure of each).
+enum class CheckScope { FirstFailure, EveryRow };
+
+// A failing check of a table.
 struct CheckFailure
 {
     int list = 0;   // grid (tab) index, from 0
@@ -87,8 +91,9 @@ struct TableSchema
     EdsImport edsImport = EdsImport::None;
 
     // A table whose check is not expressed by rules (rows skipped, checks
-    // across rows) gives its own; it replaces the rule walk.
-    std::function<std::optional<CheckFailure>(const TableFile &, const StringTable &, const DataSizes &)> customCheck;
+    // across rows) gives its own; it replaces the rule walk. With
+    // CheckScope::FirstFailure it returns at most one failure.
+    std::function<QList<CheckFailure>(const TableFile &, const StringTable &, const DataSizes &, CheckScope)> customCheck;
 
     // Window
     int caption = 0;

@@ -19,6 +19,7 @@
 #include "ui/options/OptionsDialog.h"
 #include "core/options/VersionCheck.h"
 #include "ui/params/ParGenDialog.h"
+#include "ui/overview/ProjectOverviewWindow.h"
 #include "ui/snmp/SnmpTrapDialog.h"
 #include "ui/update/BootTcpDialog.h"
 
@@ -267,6 +268,14 @@ void MainWindow::layOut()
     line->setStyleSheet(QStringLiteral("background: silver;"));
     line->setGeometry(10, stepButtonTop(kStepCount) + 51, 674, 1);
 
+    // Below the steps: the whole project at a glance.
+    auto *overview = new QPushButton(QIcon(QStringLiteral(":/icons/overview.svg")), QString(), this);
+    overview->setObjectName(QStringLiteral("Btn_Overview"));
+    overview->setGeometry(80, stepButtonTop(kStepCount) + 64, 170, 36);
+    overview->setIconSize(QSize(24, 24));
+    overview->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding-left: 8px; }"));
+    connect(overview, &QPushButton::clicked, this, &MainWindow::showProjectOverview);
+
     auto *web = new ClickLabel(QString::fromLatin1(product::kMakerWebAddress), this);
     web->setObjectName(QStringLiteral("L_Varnholt"));
     web->setFont(boldFont());
@@ -346,6 +355,7 @@ void MainWindow::Set_Lang()
         else
             it.key()->setToolTip(caption);
     }
+    button(QStringLiteral("Btn_Overview"))->setText(ws.str(Str::ProjectOverview));
     showProjectLines();
 }
 
@@ -462,6 +472,21 @@ void MainWindow::Open_Project()
     m_ws.setActiveProject(m_openConf->chosenName());
     showProjectLines();
     Set_Files();
+}
+
+void MainWindow::showProjectOverview()
+{
+    if (!m_ws.hasProject()) {
+        m_prompter.error(QStringLiteral("Error! Project not Valid"));
+        return;
+    }
+    if (!m_overview)
+        m_overview = new ProjectOverview(m_ws, m_prompter, this, this);
+    else
+        m_overview->Set_Lang(); // texts of the current language, checked again
+    m_overview->show();
+    m_overview->raise();
+    m_overview->activateWindow();
 }
 
 void MainWindow::saveSettingsOrWarn()

@@ -25,6 +25,7 @@ class TFOptions;
 class TFSNMP_Trap_Access;
 class TFReStart_Devices;
 class TFNodeGuard;
+class ProjectOverview;
 
 // The main window: product identity, the active project, the ten steps and
 // the three icon buttons. It runs the start-up sequence and owns the
@@ -110,6 +111,10 @@ public:
     // False (after telling the user why) when the update must not go on.
     bool compileProjectToBanks();
 
+    // The Project Overview window (not modal), made on first use.
+    void showProjectOverview();
+    ProjectOverview *projectOverview() const { return m_overview; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -145,4 +150,5 @@ private:
     TFSNMP_Trap_Access *m_snmp = nullptr;
     TFReStart_Devices *m_restart = nullptr;
     TFNodeGuard *m_nodeGuard = nullptr;
+    ProjectOverview *m_overview = nullptr;
 };

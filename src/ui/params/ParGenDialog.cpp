@@ -728,6 +728,7 @@ void TFParGen::Btn_OK_Click()
         return;
     }
     m_unreadableFile.clear();
+    emit saved();
     accept();
 }
 

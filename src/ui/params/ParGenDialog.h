@@ -50,6 +50,10 @@ public:
     bool snmpExpanded() const { return GB_PROFINET_Visible; }
     bool canopenExpanded() const { return GB_CANopen_Visible; }
 
+signals:
+    // ParGen.xml was written.
+    void saved();
+
 public slots:
     // Escape: the same as the Cancel button.
     void reject() override;

@@ -184,6 +184,14 @@ void TableEditorDialog::FormShow()
     if (!m_views.isEmpty())
         m_views.first()->setFocus();
     reportRowsNotLoaded();
+    if (m_pendingSelection && m_pendingSelection->list >= 0 && m_pendingSelection->list < m_views.size()) {
+        const Cell c = *m_pendingSelection;
+        setCurrentList(c.list);
+        GridView *v = m_views.at(c.list);
+        v->selectCell(qBound(1, c.row, v->grid()->dataRowCount()), qMax(1, c.column));
+        v->setFocus();
+    }
+    m_pendingSelection.reset();
 }
 
 QList<QStringList> TableEditorDialog::cellTexts() const
@@ -207,7 +215,7 @@ QStringList TableEditorDialog::listNames() const
 {
     QStringList names;
     for (const ListSpec &list : m_table.schema().lists)
-        names << m_ws.str(list.caption ? list.caption : m_table.schema().caption);
+        names << m_ws.strAt(list.caption ? list.caption : m_table.schema().caption);
     return names;
 }
 
@@ -259,7 +267,7 @@ void TableEditorDialog::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         for (GridView *v : m_views)
             v->commitOpenEditor();
-        if (hasUnsavedChanges() && !m_prompter.askYesNo(m_ws.str(187))) {
+        if (hasUnsavedChanges() && !m_prompter.askYesNo(m_ws.str(Str::ExitWithoutSaving))) {
             event->accept();
             if (GridView *v = m_views.value(currentList()))
                 v->setFocus();
@@ -267,6 +275,11 @@ void TableEditorDialog::keyPressEvent(QKeyEvent *event)
         }
     }
     BaseDialog::keyPressEvent(event);
+}
+
+void TableEditorDialog::selectAfterLoad(int list, int row, int column)
+{
+    m_pendingSelection = Cell{list, row, column};
 }
 
 bool TableEditorDialog::Controllo_dati()
@@ -306,6 +319,7 @@ void TableEditorDialog::Btn_OKClick()
         return;
     }
     m_fileUnreadable = false;
+    emit saved();
     accept();
 }
 

@@ -62,6 +62,14 @@ public:
     // Full path of the table file in the active project.
     virtual QString tablePath() const = 0;
 
+    // Makes a cell current at the next showing, after the file is loaded
+    // (row and column as the grid counts them, from 1).
+    void selectAfterLoad(int list, int row, int column);
+
+signals:
+    // The table file was written.
+    void saved();
+
 public slots:
     void Btn_OKClick();
     void Btn_InsRowClick();
@@ -112,4 +120,9 @@ private:
     DataSizes m_sizes;
     bool m_fileUnreadable = false; // the table file was there but could not be read
     QList<QStringList> m_loadedCells; // every row of every grid as loaded
+    struct Cell
+    {
+        int list, row, column;
+    };
+    std::optional<Cell> m_pendingSelection;
 };

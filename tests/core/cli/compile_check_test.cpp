@@ -134,6 +134,9 @@ TEST(CliCheck, PassingProjectReportsEveryFile)
                                 "SNMP_Trap.xml: OK (no file: the editor's defaults)",
                                 "compile: OK",
                                 "description files: OK",
+                                // Then the findings across the tables: nothing writes the bytes the row reads.
+                                "note unfed: Input data area, bytes 10 to 11: read, but written by no row "
+                                "(SDO_Server_CANopen.xml SDO_Read row 1)",
                             }));
 }
 
@@ -149,7 +152,9 @@ TEST(CliCheck, FailingFilesShowTheirEditorsMessage)
     const CliRun r = runCli({"check", project.path()});
     EXPECT_EQ(r.exitCode, 1);
     const QStringList out = lines(r.out);
-    ASSERT_EQ(out.size(), 9) << r.out.toStdString();
+    // Nine lines for the files, the compile and the description files, then
+    // the findings: two failing rows and two notes.
+    ASSERT_EQ(out.size(), 13) << r.out.toStdString();
 
     const StringTable strings;
     const params::CheckResult expected = params::check(values, strings);
@@ -160,6 +165,9 @@ TEST(CliCheck, FailingFilesShowTheirEditorsMessage)
     EXPECT_TRUE(out[6].startsWith(QStringLiteral("SNMP_Trap.xml: ") + project.file("SNMP_Trap.xml"))) << out[6].toStdString();
     EXPECT_TRUE(out[6].contains(QLatin1String("not a valid XML file")));
     EXPECT_TRUE(out[7].startsWith(QLatin1String("compile: "))) << out[7].toStdString();
+    EXPECT_EQ(out[9], QStringLiteral("error row-error: ") + expected.message + QStringLiteral(" (ParGen.xml Par_Gen row 1)"));
+    EXPECT_TRUE(out[10].startsWith(QLatin1String("error row-error: Error row 2")));
+    EXPECT_TRUE(out[10].endsWith(QLatin1String("(SDO_Server_CANopen.xml SDO_Read row 2)"))) << out[10].toStdString();
 }
 
 TEST(CliCheck, PdosTheEdsCannotHoldAreNamedWithoutFailing)
@@ -235,7 +243,8 @@ TEST(CliCheck, MalformedParGenIsReportedOnItsOwnLine)
     const CliRun r = runCli({"check", project.path()});
     EXPECT_EQ(r.exitCode, 1);
     const QStringList out = lines(r.out);
-    ASSERT_EQ(out.size(), 9) << r.out.toStdString();
+    ASSERT_EQ(out.size(), 10) << r.out.toStdString(); // the nine lines and one note
+    EXPECT_TRUE(out[9].startsWith(QLatin1String("note unfed: "))) << out[9].toStdString();
     EXPECT_TRUE(out[0].startsWith(QStringLiteral("ParGen.xml: ") + project.file("ParGen.xml"))) << out[0].toStdString();
     // The table checks fall back to the default data-area sizes, as the editors do.
     EXPECT_EQ(out[1], QStringLiteral("SDO_Server_CANopen.xml: OK"));

@@ -1,0 +1,256 @@
+#include "ui/overview/ProjectOverviewWindow.h"
+
+#include "core/base/Prompter.h"
+#include "core/canopen/CanopenTables.h"
+#include "core/params/CommParams.h"
+#include "core/project/Workspace.h"
+#include "core/snmp/SnmpTable.h"
+#include "ui/overview/ByteMapView.h"
+#include "ui/params/ParGenDialog.h"
+#include "ui/tables/TableEditorDialog.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTableWidget>
+#include <exception>
+
+using namespace projectcheck;
+
+namespace {
+
+constexpr int kClientWidth = 1240;
+constexpr int kClientHeight = 700;
+constexpr int kMargin = 8;
+constexpr int kMapWidth = ByteMapView::kLabelWidth + ByteMapView::kColumns * ByteMapView::kCell + 22;
+constexpr int kMapHeight = 252;
+constexpr int kRightLeft = kMargin + kMapWidth + 12;
+constexpr int kRightWidth = kClientWidth - kRightLeft - kMargin;
+
+const TableSchema *schemaOf(const QString &file)
+{
+    if (file == QLatin1String(snmp::kFileName))
+        return &snmp::schema();
+    return canopen::schemaForFile(file);
+}
+
+QScrollArea *mapArea(QWidget *parent, ByteMapView *view, int top)
+{
+    auto *area = new QScrollArea(parent);
+    area->setGeometry(kMargin, top, kMapWidth, kMapHeight);
+    area->setWidget(view);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setBackgroundRole(QPalette::Window);
+    return area;
+}
+
+} // namespace
+
+ProjectOverview::ProjectOverview(Workspace &ws, Prompter &prompter, QWidget *editors, QWidget *parent)
+    : BaseDialog(parent)
+    , m_ws(ws)
+    , m_prompter(prompter)
+    , m_editors(editors)
+{
+    setObjectName(QStringLiteral("FProject_Overview"));
+    setModal(false);
+    setWindowFlag(Qt::Window);
+    setFixedClientSize(kClientWidth, kClientHeight);
+
+    int top = kHeaderHeight + kMargin;
+    m_inputLabel = new QLabel(this);
+    m_inputLabel->setGeometry(kMargin, top, kMapWidth, 18);
+    m_inputMap = new ByteMapView;
+    m_inputMap->setObjectName(QStringLiteral("Map_Input"));
+    mapArea(this, m_inputMap, top + 20);
+    top += 20 + kMapHeight + 10;
+    m_outputLabel = new QLabel(this);
+    m_outputLabel->setGeometry(kMargin, top, kMapWidth, 18);
+    m_outputMap = new ByteMapView;
+    m_outputMap->setObjectName(QStringLiteral("Map_Output"));
+    mapArea(this, m_outputMap, top + 20);
+    for (ByteMapView *v : {m_inputMap, m_outputMap})
+        v->setTexts([this, v](int byte) { return v->map() ? tooltip(*v->map(), byte) : QString(); });
+
+    buildLegend();
+
+    m_findings = new QTableWidget(0, 2, this);
+    m_findings->setObjectName(QStringLiteral("Grid_Findings"));
+    const int findingsTop = kHeaderHeight + kMargin + 150;
+    m_findings->setGeometry(kRightLeft, findingsTop, kRightWidth,
+                            kClientHeight - kFooterHeight - kMargin - findingsTop);
+    m_findings->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_findings->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_findings->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_findings->setWordWrap(false);
+    m_findings->verticalHeader()->hide();
+    m_findings->verticalHeader()->setDefaultSectionSize(22);
+    m_findings->horizontalHeader()->setStretchLastSection(true);
+    m_findings->setColumnWidth(0, 340);
+    connect(m_findings, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { openFinding(row); });
+    connect(m_findings, &QTableWidget::cellActivated, this, [this](int row, int) { openFinding(row); });
+
+    if (m_editors) {
+        for (TableEditorDialog *d : m_editors->findChildren<TableEditorDialog *>())
+            connect(d, &TableEditorDialog::saved, this, &ProjectOverview::refresh);
+        for (TFParGen *d : m_editors->findChildren<TFParGen *>())
+            connect(d, &TFParGen::saved, this, &ProjectOverview::refresh);
+    }
+    Set_Lang();
+}
+
+void ProjectOverview::buildLegend()
+{
+    const TableKind kinds[] = {TableKind::SdoServer, TableKind::SdoClient, TableKind::Pdo, TableKind::Snmp,
+                               TableKind::TriggeredSdo};
+    const int top = kHeaderHeight + kMargin;
+    for (int i = 0; i < kTableKindCount; ++i) {
+        auto *swatch = new QLabel(this);
+        swatch->setGeometry(kRightLeft + (i % 3) * 176, top + (i / 3) * 20 + 3, 12, 12);
+        swatch->setAutoFillBackground(true);
+        QPalette pal = swatch->palette();
+        pal.setColor(QPalette::Window, ByteMapView::tableColor(kinds[i]));
+        swatch->setPalette(pal);
+        auto *text = new QLabel(this);
+        text->setGeometry(kRightLeft + (i % 3) * 176 + 18, top + (i / 3) * 20, 156, 18);
+        m_legendLabels.append(text);
+    }
+    m_legendNote = new QLabel(this);
+    m_legendNote->setWordWrap(true);
+    m_legendNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_legendNote->setGeometry(kRightLeft, top + 44, kRightWidth, 96);
+}
+
+void ProjectOverview::Set_Lang()
+{
+    setWindowTitle(m_ws.str(Str::ProjectOverview));
+    setDescription(m_ws.str(Str::OverviewDescription));
+    // The kinds of table, named by their editors' captions.
+    const int captions[] = {33, 34, 35, 961};
+    for (int i = 0; i < 4; ++i)
+        m_legendLabels[i]->setText(m_ws.str(captions[i]).remove(QStringLiteral("Set ")));
+    m_legendLabels[4]->setText(m_ws.str(Str::TriggeredSdoBlock));
+    m_legendNote->setText(m_ws.str(Str::OverviewLegend));
+    m_findings->setHorizontalHeaderLabels({QString(), m_ws.str(Str::FindingRows)});
+    refresh();
+}
+
+void ProjectOverview::refresh()
+{
+    m_inputMap->setMap(nullptr);
+    m_outputMap->setMap(nullptr);
+    m_report = m_ws.hasProject() ? checkProject(m_ws.projectFolder, m_ws.strings) : Report{};
+    m_inputMap->setMap(&m_report.input);
+    m_outputMap->setMap(&m_report.output);
+    const QString range = QStringLiteral("   0 \u2013 %1");
+    m_inputLabel->setText(m_ws.str(Str::InputDataArea) + range.arg(m_report.input.size - 1));
+    m_outputLabel->setText(m_ws.str(Str::OutputDataArea) + range.arg(m_report.output.size - 1));
+    fillFindings();
+}
+
+void ProjectOverview::fillFindings()
+{
+    m_listed.clear();
+    m_listedFiles.clear();
+    // Files that cannot be read come first: nothing else is known of them.
+    for (const FileStatus &f : m_report.files) {
+        const bool shown = std::any_of(m_report.findings.cbegin(), m_report.findings.cend(), [&](const Finding &x) {
+            return !x.rows.isEmpty() && x.rows.first().file == f.file;
+        });
+        if (!f.ok && !shown) {
+            m_listed.append(nullptr);
+            m_listedFiles.append(f.message);
+        }
+    }
+    for (const Finding &f : m_report.findings) {
+        m_listed.append(&f);
+        m_listedFiles.append(QString());
+    }
+
+    m_findings->setRowCount(int(m_listed.size()));
+    for (int i = 0; i < m_listed.size(); ++i) {
+        const Finding *f = m_listed[i];
+        const Severity severity = f ? f->severity() : Severity::Error;
+        const QStyle::StandardPixmap icon = severity == Severity::Error     ? QStyle::SP_MessageBoxCritical
+                                            : severity == Severity::Warning ? QStyle::SP_MessageBoxWarning
+                                                                            : QStyle::SP_MessageBoxInformation;
+        auto *message = new QTableWidgetItem(style()->standardIcon(icon), f ? f->message : m_listedFiles[i]);
+        message->setToolTip(message->text());
+        QStringList rows;
+        if (f)
+            for (const RowRef &r : f->rows)
+                rows.append(rowLabel(r));
+        auto *where = new QTableWidgetItem(rows.join(QStringLiteral(", ")));
+        where->setToolTip(rows.join(QLatin1Char('\n')));
+        m_findings->setItem(i, 0, message);
+        m_findings->setItem(i, 1, where);
+    }
+    m_findings->horizontalHeaderItem(0)->setText(m_ws.str(Str::FindingsSummary)
+                                                     .arg(m_report.count(Severity::Error))
+                                                     .arg(m_report.count(Severity::Warning))
+                                                     .arg(m_report.count(Severity::Note)));
+}
+
+QString ProjectOverview::rowLabel(const RowRef &row) const
+{
+    if (row.file == QLatin1String(params::kFileName))
+        return row.attribute.contains(QLatin1String("Triggered")) ? m_ws.str(Str::TriggeredSdoBlock) : row.file;
+    const TableSchema *schema = schemaOf(row.file);
+    if (!schema || row.listIndex >= schema->lists.size())
+        return QStringLiteral("%1 %2").arg(row.list).arg(row.row);
+    const int caption = schema->lists.at(row.listIndex).caption;
+    return QStringLiteral("%1 %2").arg(m_ws.str(caption ? caption : schema->caption)).arg(row.row);
+}
+
+QString ProjectOverview::tooltip(const AreaMap &map, int byte) const
+{
+    QStringList writers;
+    QStringList readers;
+    for (const ByteUse &u : map.bytes[size_t(byte)])
+        (map.uses[u.use].writes ? writers : readers).append(rowLabel(map.uses[u.use].row));
+    const QString area = m_ws.str(map.area == Area::Input ? Str::InputDataArea : Str::OutputDataArea);
+    return m_ws.str(Str::ByteTooltip)
+        .arg(byte)
+        .arg(area, writers.join(QStringLiteral(", ")), readers.join(QStringLiteral(", ")));
+}
+
+bool ProjectOverview::openFinding(int listRow)
+{
+    if (listRow < 0 || listRow >= m_listed.size() || !m_listed[listRow] || m_listed[listRow]->rows.isEmpty())
+        return false;
+    openRow(m_listed[listRow]->rows.first());
+    return true;
+}
+
+void ProjectOverview::openRow(RowRef row)
+{
+    if (!m_editors || !m_ws.hasProject())
+        return;
+    // Qt does not carry exceptions through its event loop: report them here.
+    try {
+        if (row.file == QLatin1String(params::kFileName)) {
+            if (auto *d = m_editors->findChild<TFParGen *>())
+                d->exec();
+        } else {
+            for (TableEditorDialog *d : m_editors->findChildren<TableEditorDialog *>()) {
+                if (d->table().schema().fileName != row.file)
+                    continue;
+                d->selectAfterLoad(row.listIndex, row.row, row.column);
+                d->exec();
+                break;
+            }
+        }
+    } catch (const std::exception &e) {
+        m_prompter.error(QString::fromStdString(e.what()));
+    }
+    refresh();
+}
+
+bool ProjectOverview::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && isVisible())
+        refresh();
+    return BaseDialog::event(event);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/check/ProjectCheck.h"
+#include "ui/widgets/BaseDialog.h"
+
+class ByteMapView;
+class Prompter;
+class QLabel;
+class QTableWidget;
+struct Workspace;
+
+// The whole project at a glance (not modal): both data areas as byte maps,
+// the legend, and every finding of the project check. A double click on a
+// finding opens the editor of its first row with that cell current. The
+// window checks again when an editor saves and when it comes to the front.
+class ProjectOverview : public BaseDialog
+{
+    Q_OBJECT
+public:
+    // `editors` holds the step dialogs (the main window): their saves
+    // refresh the overview and a finding opens them.
+    ProjectOverview(Workspace &ws, Prompter &prompter, QWidget *editors, QWidget *parent = nullptr);
+
+    void Set_Lang();
+
+    const projectcheck::Report &report() const { return m_report; }
+    ByteMapView *inputMap() const { return m_inputMap; }
+    ByteMapView *outputMap() const { return m_outputMap; }
+    QTableWidget *findingsList() const { return m_findings; }
+
+    // A row of the findings list: the finding (or unreadable file) it shows.
+    // Returns false when the row names no editor row.
+    bool openFinding(int listRow);
+
+public slots:
+    // Runs the check on the active project again and shows the result.
+    void refresh();
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void buildLegend();
+    void fillFindings();
+    QString rowLabel(const projectcheck::RowRef &row) const;
+    QString tooltip(const projectcheck::AreaMap &map, int byte) const;
+    void openRow(projectcheck::RowRef row); // a copy: a save refreshes the report
+
+    Workspace &m_ws;
+    Prompter &m_prompter;
+    QWidget *m_editors;
+    projectcheck::Report m_report;
+    QList<const projectcheck::Finding *> m_listed; // per list row; null: a file that cannot be read
+    QList<QString> m_listedFiles;
+    QLabel *m_inputLabel = nullptr;
+    QLabel *m_outputLabel = nullptr;
+    ByteMapView *m_inputMap = nullptr;
+    ByteMapView *m_outputMap = nullptr;
+    QList<QLabel *> m_legendLabels;
+    QLabel *m_legendNote = nullptr;
+    QTableWidget *m_findings = nullptr;
+};

@@ -1,0 +1,134 @@
+// The Project Overview window: its byte maps, its findings and the jump to
+// a finding's row.
+#include "UiTestSupport.h"
+
+#include "core/base/Prompter.h"
+#include "core/project/Workspace.h"
+#include "ui/canopen/PdoDialog.h"
+#include "ui/canopen/SdoServerDialog.h"
+#include "ui/overview/ByteMapView.h"
+#include "ui/overview/ProjectOverviewWindow.h"
+#include "ui/widgets/GridView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using projectcheck::TableKind;
+
+namespace {
+
+// A project made of the "overlap" fixture of the project check: output byte
+// 5 written by an SDO server write object and a receive PDO, output 20..24
+// the triggered-SDO answer (21..22 also an SDO client read), input byte 8
+// shared bit-wise by two SNMP write objects (bit 3 twice), byte 9 by halves.
+class OverviewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ws.setProgramFolder(dir.path());
+        ws.createFolders();
+        ws.setActiveProject(QStringLiteral("P"));
+        ASSERT_TRUE(QDir().mkpath(ws.projectFolder));
+        const QDir fixture(QDir::cleanPath(QStringLiteral(TESSEL_TEST_DATA "/../check/overlap")));
+        for (const QString &name : fixture.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(fixture.filePath(name), QDir(ws.projectFolder).filePath(name)));
+        pdo = new TFSet_PDO_Access(ws, prompter, &editors);
+        sdoServer = new TFSet_SDO_Server_Access(ws, prompter, &editors);
+    }
+
+    QTemporaryDir dir;
+    Workspace ws;
+    ScriptedPrompter prompter;
+    QWidget editors;
+    TFSet_PDO_Access *pdo = nullptr;
+    TFSet_SDO_Server_Access *sdoServer = nullptr;
+};
+
+} // namespace
+
+TEST_F(OverviewTest, MapsMarkWhatTheRowsUse)
+{
+    ProjectOverview overview(ws, prompter, &editors);
+    const ByteMapView *in = overview.inputMap();
+    const ByteMapView *out = overview.outputMap();
+    ASSERT_EQ(in->map()->size, 64);
+
+    struct Case
+    {
+        const ByteMapView *view;
+        int byte;
+        bool written, read, overlapped;
+        TableKind writer;
+    };
+    const Case cases[] = {
+        {in, 8, true, false, true, TableKind::Snmp},           // bit 3 twice
+        {in, 9, true, false, false, TableKind::Snmp},          // two rows, other bits
+        {in, 30, true, true, false, TableKind::Snmp},          // the request block, fed
+        {in, 0, false, false, false, TableKind::SdoServer},    // unused
+        {out, 4, true, false, false, TableKind::SdoServer},
+        {out, 5, true, false, true, TableKind::SdoServer},     // and a receive PDO
+        {out, 20, true, false, false, TableKind::TriggeredSdo},
+        {out, 21, true, false, true, TableKind::SdoClient},
+        {out, 25, false, false, false, TableKind::SdoServer},
+    };
+    for (const Case &c : cases) {
+        const ByteMapView::Cell cell = c.view->cell(c.byte);
+        const char *area = c.view == in ? "input " : "output ";
+        EXPECT_EQ(cell.written, c.written) << area << c.byte;
+        EXPECT_EQ(cell.read, c.read) << area << c.byte;
+        EXPECT_EQ(cell.overlapped, c.overlapped) << area << c.byte;
+        EXPECT_FALSE(cell.unfed) << area << c.byte;
+        if (c.written) {
+            EXPECT_EQ(cell.writer, c.writer) << area << c.byte;
+        }
+    }
+    // The cells sit where the pointer finds them.
+    EXPECT_EQ(out->byteAt(out->byteRect(40).center()), 40);
+    EXPECT_EQ(out->byteAt(out->byteRect(63).center() + QPoint(ByteMapView::kCell, 0)), -1); // past the last column
+    EXPECT_EQ(out->byteAt(QPoint(1, 1)), -1);
+    EXPECT_EQ(overview.findingsList()->rowCount(), 3);
+}
+
+TEST_F(OverviewTest, DoubleClickOpensTheEditorAtTheRow)
+{
+    ProjectOverview overview(ws, prompter, &editors);
+    // Finding 1: output byte 5, first row SDO_Write row 1 (the server's second tab), Add B1.
+    int list = -1, row = -1, column = -1;
+    testsupport::onNextModal([&](QWidget *w) {
+        auto *d = qobject_cast<TableEditorDialog *>(w);
+        if (!d)
+            return;
+        list = d->currentList();
+        row = d->view(list)->currentDataRow();
+        column = d->view(list)->currentColumn();
+        d->reject();
+    });
+    EXPECT_TRUE(overview.openFinding(1));
+    EXPECT_EQ(list, 1);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(column, 4);
+}
+
+TEST_F(OverviewTest, SavingAnEditorRefreshes)
+{
+    ProjectOverview overview(ws, prompter, &editors);
+    ASSERT_EQ(overview.findingsList()->rowCount(), 3);
+    ASSERT_TRUE(testsupport::writeAll(ws.files.pdo, "<EtherNetIP_to_SDO_CANopen><Receive_PDO/><Transmit_PDO/></EtherNetIP_to_SDO_CANopen>"));
+    EXPECT_EQ(overview.findingsList()->rowCount(), 3); // nothing is watched but the editors
+    emit pdo->saved();
+    EXPECT_EQ(overview.findingsList()->rowCount(), 2);
+    EXPECT_FALSE(overview.outputMap()->cell(5).overlapped);
+}
+
+TEST_F(OverviewTest, UnreadableFileIsListedAndOpensNothing)
+{
+    ASSERT_TRUE(testsupport::writeAll(ws.files.pdo, "<EtherNetIP_to_SDO_CANopen><Receive_PDO>"));
+    ProjectOverview overview(ws, prompter, &editors);
+    ASSERT_GE(overview.findingsList()->rowCount(), 1);
+    EXPECT_TRUE(overview.findingsList()->item(0, 0)->text().contains(QLatin1String("PDO_CANopen.xml")));
+    EXPECT_FALSE(overview.openFinding(0));
+}
