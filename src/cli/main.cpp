@@ -14,6 +14,10 @@ const char *kUsage =
     "       tessel-cli check PROJECT_DIR       run the editors' checks on the project's files\n"
     "       tessel-cli mib PROJECT_DIR OUT_FILE  write the SNMP MIB of the project\n"
     "       tessel-cli eds PROJECT_DIR OUT_FILE  write the CANopen EDS of the project\n"
+    "       tessel-cli csv export PROJECT_DIR LIST OUT.csv  write one list of the project as CSV\n"
+    "       tessel-cli csv import PROJECT_DIR LIST IN.csv   replace one list from CSV (checked first)\n"
+    "         LIST: sdo-server-read sdo-server-write sdo-client-read sdo-client-write pdo-receive\n"
+    "               pdo-transmit node-guarding restart snmp-read snmp-write\n"
     "       tessel-cli --help | --version\n";
 
 } // namespace
@@ -52,5 +56,7 @@ int main(int argc, char *argv[])
         return cli::runMib(rest);
     if (command == QLatin1String("eds"))
         return cli::runEds(rest);
+    if (command == QLatin1String("csv"))
+        return cli::runCsv(rest);
     return cli::usageError();
 }

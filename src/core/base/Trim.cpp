@@ -1,4 +1,4 @@
-#include "common/Trim.h"
+#include "core/base/Trim.h"
 
 namespace {
 bool isTrimmed(QChar c) { return c.unicode() <= 0x20; }

@@ -35,8 +35,30 @@ enum class Str : int {
     // 2044-2059: project check and overview
 
     // 2060-2074: grids and spreadsheets (CSV, block paste, undo, header hints)
+    GridUndo = 2060,
+    GridRedo = 2061,
+    GridCopyCells = 2062,
+    GridPasteCells = 2063,
+    GridExportCsv = 2064,
+    GridImportCsv = 2065,
+    GridPasteLeftOut = 2066,
+    HintObjectIndex = 2067,
+    HintSubIndex = 2068,
+    HintObjectBytes = 2069,
+    HintByteAddress = 2070,
+    HintMnemonic = 2071,
+    HintNodeId = 2072,
+    HintTime = 2073,
+    HintOnChange = 2074,
 
     // 2075-2089: objects taken from a device's EDS
 
     // 2090-2099: free
+
+    // 2095-2099: header hints of the CANopen grids (continued)
+    HintCobId = 2095,
+    HintPdoLength = 2096,
+    HintSync = 2097,
+    HintNodeGuarding = 2098,
+    HintRestart = 2099,
 };
