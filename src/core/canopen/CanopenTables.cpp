@@ -29,7 +29,7 @@ int hintOf(const char *attribute)
     };
     static const Hint kHints[] = {
         {"Index", Str::HintObjectIndex},      {"SubIndex", Str::HintSubIndex},  {"NByte", Str::HintObjectBytes},
-        {"Address_B", Str::HintByteAddress},  {"Mnemonic", Str::HintMnemonic},  {"Device_ID", Str::HintNodeId},
+        {"Address_B", Str::HintByteAddress},  {"Device_ID", Str::HintNodeId},
         {"NodeID", Str::HintNodeId},          {"Poll_Time", Str::HintTime},     {"TimeOut", Str::HintTime},
         {"Send_Time", Str::HintTime},         {"On_Change", Str::HintOnChange}, {"COB-ID", Str::HintCobId},
         {"ADD_ID", Str::HintCobId},           {"Dimension", Str::HintPdoLength}, {"EnableSync", Str::HintSync},

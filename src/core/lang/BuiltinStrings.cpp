@@ -442,15 +442,14 @@ const BuiltinString kBuiltinStrings[] = {
     {2068, u"Sub-index of the object, 0 to 255 (0x00 to 0xFF)"},
     {2069, u"Size of the object in bytes: 1, 2 or 4"},
     {2070, u"Address of this byte in the gateway's data area, 0 to the area's size - 1; only the bytes the object or PDO holds are checked"},
-    {2071, u"Free text for your own notes; not checked"},
+    {2071, u"CAN identifier of the PDO, 0 to 0x7FF; Add ID checked: the node ID is added to it"},
     {2072, u"CANopen node ID of the device, 1 to 127"},
     {2073, u"Time value, 0 to 100000000 (the poll time of a read from 1)"},
     {2074, u"Checked: sent also as soon as the data change"},
-    {2095, u"CAN identifier of the PDO, 0 to 0x7FF; Add ID checked: the node ID is added to it"},
-    {2096, u"Number of data bytes of the PDO, 1 to 8"},
-    {2097, u"Sync checked: the PDO is sent on SYNC; NumSync (0 to 127) counts the SYNC messages"},
-    {2098, u"Guard time in milliseconds (1 to 65535) and life time factor (1 to 255) of the guarded node"},
-    {2099, u"Checked: the gateway may restart the device with this node ID"},
+    {2095, u"Number of data bytes of the PDO, 1 to 8"},
+    {2096, u"Sync checked: the PDO is sent on SYNC; NumSync (0 to 127) counts the SYNC messages"},
+    {2097, u"Guard time in milliseconds (1 to 65535) and life time factor (1 to 255) of the guarded node"},
+    {2098, u"Checked: the gateway may restart the device with this node ID"},
 };
 
 const int kBuiltinStringCount = int(sizeof(kBuiltinStrings) / sizeof(kBuiltinStrings[0]));

@@ -46,7 +46,7 @@ enum class Str : int {
     HintSubIndex = 2068,
     HintObjectBytes = 2069,
     HintByteAddress = 2070,
-    HintMnemonic = 2071,
+    HintCobId = 2071,
     HintNodeId = 2072,
     HintTime = 2073,
     HintOnChange = 2074,
@@ -55,10 +55,9 @@ enum class Str : int {
 
     // 2090-2099: free
 
-    // 2095-2099: header hints of the CANopen grids (continued)
-    HintCobId = 2095,
-    HintPdoLength = 2096,
-    HintSync = 2097,
-    HintNodeGuarding = 2098,
-    HintRestart = 2099,
+    // 2095-2098: header hints of the CANopen grids (continued)
+    HintPdoLength = 2095,
+    HintSync = 2096,
+    HintNodeGuarding = 2097,
+    HintRestart = 2098,
 };
