@@ -16,6 +16,10 @@ const char *kUsage =
     "                                          run the editors' checks and the checks across the tables\n"
     "       tessel-cli mib PROJECT_DIR OUT_FILE  write the SNMP MIB of the project\n"
     "       tessel-cli eds PROJECT_DIR OUT_FILE  write the CANopen EDS of the project\n"
+    "       tessel-cli csv export PROJECT_DIR LIST OUT.csv  write one list of the project as CSV\n"
+    "       tessel-cli csv import PROJECT_DIR LIST IN.csv   replace one list from CSV (checked first)\n"
+    "         LIST: sdo-server-read sdo-server-write sdo-client-read sdo-client-write pdo-receive\n"
+    "               pdo-transmit node-guarding restart snmp-read snmp-write\n"
     "       tessel-cli eds-objects FILE.eds [--node N] [--json]  list a device EDS's objects\n"
     "       tessel-cli -h | --help | -v | --version\n"
     "Options go before the command; every word after it is the command's own.\n"
@@ -72,5 +76,7 @@ int main(int argc, char *argv[])
         return cli::runEds(rest);
     if (command == QLatin1String("eds-objects"))
         return cli::runEdsObjects(rest);
+    if (command == QLatin1String("csv"))
+        return cli::runCsv(rest);
     return cli::usageError();
 }

@@ -1,7 +1,10 @@
 #include "core/canopen/CanopenTables.h"
 #include "core/project/FileNames.h"
 
+#include "core/lang/StringIds.h"
+
 #include <QFileInfo>
+#include <cstring>
 
 namespace canopen {
 namespace {
@@ -16,12 +19,37 @@ ColumnSpec numberColumn(int header, int width)
     return c;
 }
 
+// The header hint of a column, by what its attribute holds; the same
+// attribute has the same hint in every grid.
+int hintOf(const char *attribute)
+{
+    struct Hint
+    {
+        const char *prefix;
+        Str hint;
+    };
+    static const Hint kHints[] = {
+        {"Index", Str::HintObjectIndex},      {"SubIndex", Str::HintSubIndex},  {"NByte", Str::HintObjectBytes},
+        {"Address_B", Str::HintByteAddress},  {"Device_ID", Str::HintNodeId},
+        {"NodeID", Str::HintNodeId},          {"Poll_Time", Str::HintTime},     {"TimeOut", Str::HintTime},
+        {"Send_Time", Str::HintTime},         {"On_Change", Str::HintOnChange}, {"COB-ID", Str::HintCobId},
+        {"ADD_ID", Str::HintCobId},           {"Dimension", Str::HintPdoLength}, {"EnableSync", Str::HintSync},
+        {"NumSync", Str::HintSync},           {"GuardTime", Str::HintNodeGuarding},
+        {"LifeTimeFactor", Str::HintNodeGuarding}, {"Enable_ReStart", Str::HintRestart},
+    };
+    for (const Hint &h : kHints)
+        if (std::strncmp(attribute, h.prefix, std::strlen(h.prefix)) == 0)
+            return int(h.hint);
+    return 0;
+}
+
 ColumnSpec text(int header, const char *attribute, int width)
 {
     ColumnSpec c;
     c.header = header;
     c.attribute = attribute;
     c.width = width;
+    c.hint = hintOf(attribute);
     return c;
 }
 

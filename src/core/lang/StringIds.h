@@ -161,6 +161,21 @@ enum class Str : int {
     MibNameOfOtherFinding = 2059,
 
     // 2060-2074: grids and spreadsheets (CSV, block paste, undo, header hints)
+    GridUndo = 2060,
+    GridRedo = 2061,
+    GridCopyCells = 2062,
+    GridPasteCells = 2063,
+    GridExportCsv = 2064,
+    GridImportCsv = 2065,
+    GridPasteLeftOut = 2066,
+    HintObjectIndex = 2067,
+    HintSubIndex = 2068,
+    HintObjectBytes = 2069,
+    HintByteAddress = 2070,
+    HintCobId = 2071,
+    HintNodeId = 2072,
+    HintTime = 2073,
+    HintOnChange = 2074,
 
     // 2075-2089: objects taken from a device's EDS
     AddFromEds = 2075,
@@ -182,5 +197,9 @@ enum class Str : int {
     // 2090-2094: the program folder
     ProgramFolderNotReady = 2090,
 
-    // 2095-2099: free
+    // 2095-2098: header hints of the CANopen grids (continued)
+    HintPdoLength = 2095,
+    HintSync = 2096,
+    HintNodeGuarding = 2097,
+    HintRestart = 2098,
 };

@@ -1,10 +1,22 @@
 #include "core/tables/GridModel.h"
 
 #include "core/base/Trim.h"
+#include "core/tables/GridUndo.h"
 
 namespace {
 const QString kChecked = QStringLiteral("Y");
 const QString kUnchecked = QStringLiteral("N");
+
+// Columns 1..C of two rows of the same width are equal.
+bool sameData(const QStringList &a, const QStringList &b)
+{
+    if (a.constData() == b.constData())
+        return true;
+    for (qsizetype c = 1; c < a.size(); ++c)
+        if (a.at(c) != b.at(c))
+            return false;
+    return true;
+}
 } // namespace
 
 GridModel::GridModel(int dataRows, QList<GridColumn> columns, QObject *parent)
@@ -47,14 +59,18 @@ void GridModel::setText(int row, int column, const QString &text)
 {
     if (row < 1 || row > m_rows || column < 0 || column >= m_columns.size())
         return;
-    QString &cell = m_cells[row - 1][column];
-    if (cell == text)
+    if (m_cells.at(row - 1).at(column) == text)
         return;
-    cell = text;
-    if (m_bulk)
-        return;
-    const QModelIndex i = cellIndex(row, column);
-    emit dataChanged(i, i);
+    const bool recorded = column > 0;
+    if (recorded)
+        willChange();
+    m_cells[row - 1][column] = text;
+    if (!m_bulk) {
+        const QModelIndex i = cellIndex(row, column);
+        emit dataChanged(i, i);
+    }
+    if (recorded)
+        didChange();
 }
 
 QStringList GridModel::rowTexts(int row) const
@@ -68,24 +84,29 @@ void GridModel::setRowTexts(int row, const QStringList &texts)
 {
     if (row < 1 || row > m_rows)
         return;
+    willChange();
     QStringList &r = m_cells[row - 1];
     for (int c = 1; c < r.size(); ++c)
         r[c] = c - 1 < texts.size() ? texts.at(c - 1) : QString();
     emitRowsChanged(row, row);
+    didChange();
 }
 
 void GridModel::clearRow(int row)
 {
     if (row < 1 || row > m_rows)
         return;
+    willChange();
     QStringList &r = m_cells[row - 1];
     for (int c = 1; c < r.size(); ++c)
         r[c] = QString();
     emitRowsChanged(row, row);
+    didChange();
 }
 
 void GridModel::reset()
 {
+    willChange();
     beginResetModel();
     for (int i = 0; i < m_rows; ++i) {
         QStringList &r = m_cells[i];
@@ -94,12 +115,16 @@ void GridModel::reset()
             r[c] = m_columns.at(c).initial;
     }
     endResetModel();
+    didChange();
 }
 
 void GridModel::beginBulkChange()
 {
     if (m_bulk)
         return;
+    // The whole bulk change is one undo step.
+    if (m_undo)
+        m_undo->beginStep();
     beginResetModel();
     m_bulk = true;
 }
@@ -110,6 +135,8 @@ void GridModel::endBulkChange()
         return;
     m_bulk = false;
     endResetModel();
+    if (m_undo)
+        m_undo->endStep();
 }
 
 void GridModel::numberRows()
@@ -140,6 +167,7 @@ void GridModel::shiftRows(int first, int last, int delta)
     last = qMin(last, m_rows);
     if (first + delta < 1 || last + delta > m_rows || first > last)
         return;
+    willChange();
     auto moveOne = [&](int row) {
         QStringList &to = m_cells[row + delta - 1];
         const QStringList &from = m_cells.at(row - 1);
@@ -154,6 +182,38 @@ void GridModel::shiftRows(int first, int last, int delta)
             moveOne(row);
     }
     emitRowsChanged(qMin(first, first + delta), qMax(last, last + delta));
+    didChange();
+}
+
+void GridModel::restoreCells(const Cells &cells)
+{
+    if (cells.size() != m_rows)
+        return;
+    int first = 0, last = -1;
+    for (int i = 0; i < m_rows; ++i) {
+        if (cells.at(i).size() != m_columns.size() || sameData(cells.at(i), m_cells.at(i)))
+            continue;
+        QStringList row = cells.at(i);
+        row[0] = m_cells.at(i).at(0);
+        m_cells[i] = row;
+        if (last < 0)
+            first = i;
+        last = i;
+    }
+    if (last >= 0)
+        emitRowsChanged(first + 1, last + 1);
+}
+
+void GridModel::willChange()
+{
+    if (m_undo)
+        m_undo->gridWillChange(*this);
+}
+
+void GridModel::didChange()
+{
+    if (m_undo)
+        m_undo->gridDidChange(*this);
 }
 
 void GridModel::emitRowsChanged(int first, int last)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class GridUndoStack;
+
 // What a data column holds and how its cells are edited.
 enum class ColumnKind {
     Text,     // free text, optionally limited in length
@@ -90,11 +92,26 @@ public:
 
     QModelIndex cellIndex(int row, int column) const { return index(row - 1, column); }
 
+    // Undo (see GridUndoStack): changes of data cells made through the
+    // setters above are offered to this stack; nullptr records nothing.
+    void setUndoStack(GridUndoStack *stack) { m_undo = stack; }
+    GridUndoStack *undoStack() const { return m_undo; }
+
+    // Every cell, [row - 1][column]; copies share their rows until written.
+    using Cells = QList<QStringList>;
+    const Cells &cells() const { return m_cells; }
+    // Data columns 1..C of every row := `cells` (same shape); column 0 stays.
+    // Signals the rows that change; an undo stack does not record this.
+    void restoreCells(const Cells &cells);
+
 private:
     void emitRowsChanged(int first, int last);
+    void willChange();
+    void didChange();
 
     int m_rows;
     bool m_bulk = false;
     QList<GridColumn> m_columns; // [0] = row-number column
     QList<QStringList> m_cells;  // m_cells[row - 1][column]
+    GridUndoStack *m_undo = nullptr;
 };

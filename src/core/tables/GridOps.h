@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/tables/GridModel.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class GridModel;
 class Prompter;
@@ -47,3 +51,36 @@ bool Grid_Enter_Next_Cell(const GridModel &grid, bool optionOn, int &key, int &r
 
 // The first shown (not hidden) data column; 0 when there is none.
 int firstShownDataColumn(const GridModel &grid);
+
+// Block copy and paste, as spreadsheets exchange cells on the clipboard.
+
+// The cells of rows top..bottom and of the shown data columns left..right
+// as tab-separated text: one line per row, lines joined by LF, a cell that
+// holds a tab, a quote or a line break quoted. Check-box cells give "Y" or
+// "N" as they show.
+QString Grid_Copy_Block(const GridModel &grid, int top, int left, int bottom, int right);
+
+// Tab-separated clipboard text as rows of cells. Quoted cells are read as
+// spreadsheets write them; text that is not well quoted is split at every
+// tab and line break. A line break at the end adds no row.
+QList<QStringList> parseBlock(const QString &text);
+
+// What a pasted text becomes in a data column, by the limits of typing:
+// text and combo cells are cut to the column's length and take no control
+// characters; list cells take one of their items (any letter case);
+// check-box cells take Y, 1, x (checked) or N, 0, empty (unchecked), any
+// letter case. Nothing when the cell does not accept the text.
+std::optional<QString> pastedCellText(const GridColumn &column, const QString &text);
+
+struct PasteResult
+{
+    int rows = 0;    // rows of the block that landed in the grid
+    int columns = 0; // columns of the block that landed in the grid
+    int refused = 0; // cells left as they were (see pastedCellText)
+};
+
+// Pastes a block with its top left cell at (row, column): block rows go to
+// the rows from `row` on, block columns to the shown data columns from
+// `column` on (the first shown one when `column` is 0), as far as the grid
+// reaches; the rest of the block is dropped. One undo step.
+PasteResult Grid_Paste_Block(GridModel &grid, int row, int column, const QList<QStringList> &block);

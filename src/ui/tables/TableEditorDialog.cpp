@@ -2,6 +2,10 @@
 
 #include "core/project/Workspace.h"
 #include "core/tables/GridOps.h"
+#include "core/tables/GridUndo.h"
+#include "core/tables/TableCsv.h"
+#include "core/base/AtomicFile.h"
+#include "core/lang/StringIds.h"
 #include "ui/widgets/GridView.h"
 #include "core/base/Prompter.h"
 #include "core/base/Xml.h"
@@ -10,6 +14,10 @@
 #include "ui/canopen/EdsImportDialog.h"
 
 #include <QShowEvent>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -27,7 +35,11 @@ TableEditorDialog::TableEditorDialog(const TableSchema &schema, Workspace &ws, P
     , m_ws(ws)
     , m_prompter(prompter)
     , m_table(schema)
+    , m_undo(new GridUndoStack(this))
 {
+    for (int i = 0; i < m_table.gridCount(); ++i)
+        m_undo->attach(m_table.grid(i));
+    connect(m_undo, &GridUndoStack::restored, this, &TableEditorDialog::showRestored);
     setFixedClientSize(schema.clientWidth, schema.clientHeight);
 
     const QRect area(kMargin, kHeaderHeight + kMargin, schema.clientWidth - 2 * kMargin,
@@ -42,6 +54,10 @@ TableEditorDialog::TableEditorDialog(const TableSchema &schema, Workspace &ws, P
         auto *view = new GridView;
         view->setObjectName(i == 0 ? QStringLiteral("sga") : QStringLiteral("sgb"));
         view->setGrid(&m_table.grid(i));
+        addCsvActions(i, view);
+        connect(view, &GridView::pasteLeftCells, this, [this](int count) {
+            m_prompter.information(m_ws.str(Str::GridPasteLeftOut) + QString::number(count));
+        });
         if (m_tabs) {
             auto *page = new QWidget;
             auto *layout = new QVBoxLayout(page);
@@ -116,6 +132,10 @@ void TableEditorDialog::applyTexts()
         m_clearAll->setText(m_ws.strAt(s.clearAll));
     }
     for (int li = 0; li < s.lists.size(); ++li) {
+        m_views.at(li)->setActionTexts(m_ws.str(Str::GridUndo), m_ws.str(Str::GridRedo),
+                                       m_ws.str(Str::GridCopyCells), m_ws.str(Str::GridPasteCells));
+        m_exportActions.at(li)->setText(m_ws.str(Str::GridExportCsv));
+        m_importActions.at(li)->setText(m_ws.str(Str::GridImportCsv));
         const ListSpec &list = s.lists.at(li);
         if (m_tabs)
             m_tabs->setTabText(li, m_ws.strAt(list.caption));
@@ -176,6 +196,8 @@ void TableEditorDialog::FormShow()
     }
     afterLoad();
     m_loadedCells = cellTexts();
+    // Undo reaches back to this opening only.
+    m_undo->clear();
     for (GridView *v : m_views) {
         v->applyColumnLayout();
         v->selectCell(1, qMax(1, firstShownDataColumn(*v->grid())));
@@ -347,6 +369,7 @@ void TableEditorDialog::Btn_DelRowClick()
 void TableEditorDialog::Select_Clear_All_Click()
 {
     const QString value = sender() == m_selectAll ? QStringLiteral("Y") : QStringLiteral("N");
+    m_undo->beginStep();
     for (int li = 0; li < m_table.gridCount(); ++li) {
         GridModel &g = m_table.grid(li);
         // The check-box column of the table (column 1 of the restart grid).
@@ -357,6 +380,88 @@ void TableEditorDialog::Select_Clear_All_Click()
                 g.setText(r, c, value);
             break;
         }
+    }
+    m_undo->endStep();
+}
+
+void TableEditorDialog::addCsvActions(int list, GridView *view)
+{
+    auto *exportAction = new QAction(view);
+    auto *importAction = new QAction(view);
+    connect(exportAction, &QAction::triggered, this, [this, list] {
+        const QString path = m_choosePath(true, suggestedCsvPath(list));
+        if (!path.isEmpty())
+            exportCsv(list, path);
+    });
+    connect(importAction, &QAction::triggered, this, [this, list] {
+        const QString path = m_choosePath(false, suggestedCsvPath(list));
+        if (!path.isEmpty())
+            importCsv(list, path);
+    });
+    view->addContextAction(exportAction);
+    view->addContextAction(importAction);
+    m_exportActions.append(exportAction);
+    m_importActions.append(importAction);
+    if (!m_choosePath) {
+        m_choosePath = [this](bool save, const QString &suggested) {
+            const QString filter = QStringLiteral("CSV (*.csv)");
+            return save ? QFileDialog::getSaveFileName(this, QString(), suggested, filter)
+                        : QFileDialog::getOpenFileName(this, QString(), suggested, filter);
+        };
+    }
+}
+
+QString TableEditorDialog::suggestedCsvPath(int list) const
+{
+    const TableSchema &s = m_table.schema();
+    QString name = QFileInfo(s.fileName).completeBaseName();
+    if (s.lists.size() > 1 && s.lists.at(list).element)
+        name += QLatin1Char('_') + QString::fromLatin1(s.lists.at(list).element);
+    return QDir(m_ws.projectFolder).filePath(name + QStringLiteral(".csv"));
+}
+
+bool TableEditorDialog::exportCsv(int list, const QString &path)
+{
+    m_views.at(list)->commitOpenEditor();
+    QString error;
+    if (!writeFileAtomically(path, exportListCsv(m_table, list), &error)) {
+        m_prompter.error(error);
+        return false;
+    }
+    return true;
+}
+
+bool TableEditorDialog::importCsv(int list, const QString &path)
+{
+    GridView *view = m_views.at(list);
+    view->commitOpenEditor();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_prompter.error(QStringLiteral("%1: cannot be read (%2)").arg(path, file.errorString()));
+        return false;
+    }
+    try {
+        const ListCsv rows = readListCsv(m_table.schema(), list, file.read(csv::kMaxInputBytes + 1));
+        applyListCsv(m_table.grid(list), rows);
+    } catch (const csv::Error &e) {
+        m_prompter.error(path + QStringLiteral("\n") + describeCsvError(e));
+        return false;
+    }
+    setCurrentList(list);
+    view->selectCell(1, qMax(1, firstShownDataColumn(m_table.grid(list))));
+    view->scrollToTop();
+    view->setFocus();
+    return true;
+}
+
+void TableEditorDialog::showRestored(GridModel *grid, int row, int column)
+{
+    for (int li = 0; li < m_views.size(); ++li) {
+        if (&m_table.grid(li) != grid)
+            continue;
+        setCurrentList(li);
+        m_views.at(li)->selectCell(row, column);
+        m_views.at(li)->setFocus();
     }
 }
 

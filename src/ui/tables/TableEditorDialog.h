@@ -4,11 +4,13 @@
 #include "ui/widgets/BaseDialog.h"
 
 #include <QList>
+#include <functional>
 
 namespace devfiles {
 struct ImportRow;
 }
 
+class GridUndoStack;
 class GridView;
 class Prompter;
 class QPushButton;
@@ -59,6 +61,22 @@ public:
     // the one place such rows enter the grids.
     void appendImportedRows(const QList<devfiles::ImportRow> &rows, QStringList &refused);
 
+    // Undo and redo within one opening: typing, paste, import and the row
+    // buttons of every grid of the editor (cleared at each opening).
+    GridUndoStack &undoStack() const { return *m_undo; }
+
+    // CSV of one list (the grid's context menu). Export writes the list's
+    // content as it stands in the grid; import replaces the grid's rows (one
+    // undo step; OK writes the file as usual). A fault is shown and false
+    // returned; an import that fails leaves the grid as it was.
+    bool exportCsv(int list, const QString &path);
+    bool importCsv(int list, const QString &path);
+    // Asks for the file of an export (save) or an import; empty: cancelled.
+    // Tests put a chooser of their own here.
+    using CsvPathChooser = std::function<QString(bool save, const QString &suggested)>;
+    void setCsvPathChooser(CsvPathChooser chooser) { m_choosePath = std::move(chooser); }
+    QString suggestedCsvPath(int list) const;
+
     // Full path of the table file in the active project.
     virtual QString tablePath() const = 0;
 
@@ -105,8 +123,14 @@ private:
     QStringList listNames() const;
     void reportRowsNotLoaded();
     bool confirmRowsAfterEnd();
+    void addCsvActions(int list, GridView *view);
+    void showRestored(GridModel *grid, int row, int column);
 
     TableFile m_table;
+    GridUndoStack *m_undo;
+    CsvPathChooser m_choosePath;
+    QList<QAction *> m_exportActions;
+    QList<QAction *> m_importActions;
     QTabWidget *m_tabs = nullptr;
     QList<GridView *> m_views;
     QPushButton *m_ok = nullptr;

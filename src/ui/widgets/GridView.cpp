@@ -3,17 +3,23 @@
 #include "ui/widgets/GridDelegate.h"
 #include "core/tables/GridModel.h"
 #include "core/tables/GridOps.h"
+#include "core/tables/GridUndo.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <climits>
 
 GridView::GridView(QWidget *parent)
     : QTableView(parent)
     , m_delegate(new GridDelegate(this))
 {
     setItemDelegate(m_delegate);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // One rectangle of cells, as a spreadsheet selects them for copying.
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
@@ -29,11 +35,44 @@ GridView::GridView(QWidget *parent)
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int column) { Grid_Header_Auto_Size(*this, m_autoSize, 0, column); });
+
+    // The keys act only while the grid itself has the focus: an open cell
+    // editor keeps its own undo, copy and paste.
+    auto action = [this](const QList<QKeySequence> &keys, auto slot) {
+        auto *a = new QAction(this);
+        a->setShortcuts(keys);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        a->setShortcutVisibleInContextMenu(true);
+        connect(a, &QAction::triggered, this, slot);
+        addAction(a);
+        return a;
+    };
+    m_copyAction = action({QKeySequence(QKeySequence::Copy)}, [this] { copySelection(); });
+    m_pasteAction = action({QKeySequence(QKeySequence::Paste)}, [this] { pasteClipboard(); });
+    auto *separator = new QAction(this);
+    separator->setSeparator(true);
+    addAction(separator);
+    m_undoAction = action({QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { undo(); });
+    m_redoAction = action({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+                          [this] { redo(); });
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    setActionTexts(QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("Copy"), QStringLiteral("Paste"));
+    updateUndoActions();
 }
 
 void GridView::setGrid(GridModel *grid)
 {
+    if (m_grid && m_grid->undoStack())
+        disconnect(m_grid->undoStack(), nullptr, this, nullptr);
     m_grid = grid;
+    if (GridUndoStack *stack = grid ? grid->undoStack() : nullptr) {
+        connect(stack, &GridUndoStack::changed, this, &GridView::updateUndoActions);
+        connect(stack, &GridUndoStack::restored, this, [this](GridModel *g, int row, int column) {
+            if (g == m_grid)
+                selectCell(row, column);
+        });
+    }
+    updateUndoActions();
     setModel(grid);
     applyColumnLayout();
     if (grid && grid->dataRowCount() > 0)
@@ -119,8 +158,143 @@ QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     return m_grid->index(to.row(), first);
 }
 
+void GridView::setActionTexts(const QString &undo, const QString &redo, const QString &copy, const QString &paste)
+{
+    m_undoAction->setText(undo);
+    m_redoAction->setText(redo);
+    m_copyAction->setText(copy);
+    m_pasteAction->setText(paste);
+}
+
+void GridView::addContextAction(QAction *action)
+{
+    if (!m_ownerSeparator) {
+        m_ownerSeparator = new QAction(this);
+        m_ownerSeparator->setSeparator(true);
+        addAction(m_ownerSeparator);
+    }
+    addAction(action);
+}
+
+void GridView::updateUndoActions()
+{
+    const GridUndoStack *stack = m_grid ? m_grid->undoStack() : nullptr;
+    m_undoAction->setEnabled(stack && stack->canUndo());
+    m_redoAction->setEnabled(stack && stack->canRedo());
+}
+
+QRect GridView::selectedBlock() const
+{
+    const QModelIndexList selected = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    if (selected.isEmpty()) {
+        const int row = currentDataRow();
+        const int column = currentColumn();
+        return QRect(column, row, 1, 1);
+    }
+    int top = INT_MAX, left = INT_MAX, bottom = 0, right = 0;
+    for (const QModelIndex &i : selected) {
+        top = qMin(top, i.row() + 1);
+        bottom = qMax(bottom, i.row() + 1);
+        left = qMin(left, i.column());
+        right = qMax(right, i.column());
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QString GridView::copySelection()
+{
+    if (!m_grid)
+        return {};
+    commitOpenEditor();
+    const QRect b = selectedBlock();
+    const QString text = Grid_Copy_Block(*m_grid, b.top(), b.left(), b.bottom(), b.right());
+    QGuiApplication::clipboard()->setText(text);
+    return text;
+}
+
+PasteResult GridView::pasteText(const QString &text)
+{
+    if (!m_grid)
+        return {};
+    commitOpenEditor();
+    QList<QStringList> block = parseBlock(text);
+    if (block.isEmpty())
+        return {};
+    // The block goes to the top left cell of the selection.
+    const QRect sel = selectedBlock();
+    const int row = sel.top();
+    const int column = sel.left();
+    // A single value fills a selected block, as in a spreadsheet.
+    if (block.size() == 1 && block.first().size() == 1 && (sel.width() > 1 || sel.height() > 1)) {
+        int shown = 0;
+        for (int c = qMax(1, sel.left()); c <= sel.right(); ++c)
+            shown += m_grid->column(c).hidden ? 0 : 1;
+        block = QList<QStringList>(sel.height(), QStringList(qMax(1, shown), block.first().first()));
+    }
+    const PasteResult result = Grid_Paste_Block(*m_grid, row, column, block);
+    if (result.rows > 0 && result.columns > 0) {
+        // Select what landed: the block's rows and shown columns.
+        int first = 0, last = 0, counted = 0;
+        for (int c = qMax(1, column); c <= m_grid->dataColumnCount() && counted < result.columns; ++c) {
+            if (m_grid->column(c).hidden)
+                continue;
+            first = first ? first : c;
+            last = c;
+            ++counted;
+        }
+        setCurrentIndex(m_grid->cellIndex(row, first));
+        selectionModel()->select(QItemSelection(m_grid->cellIndex(row, first),
+                                                m_grid->cellIndex(row + result.rows - 1, last)),
+                                 QItemSelectionModel::ClearAndSelect);
+    }
+    if (result.refused > 0)
+        emit pasteLeftCells(result.refused);
+    return result;
+}
+
+void GridView::pasteClipboard()
+{
+    pasteText(QGuiApplication::clipboard()->text());
+}
+
+void GridView::undo()
+{
+    commitOpenEditor();
+    if (m_grid && m_grid->undoStack())
+        m_grid->undoStack()->undo();
+}
+
+void GridView::redo()
+{
+    commitOpenEditor();
+    if (m_grid && m_grid->undoStack())
+        m_grid->undoStack()->redo();
+}
+
+bool GridView::handleEditKey(QKeyEvent *event)
+{
+    // The same keys as the actions, for key events that reach the grid
+    // without passing the window's shortcuts.
+    const QKeyCombination key = event->keyCombination();
+    if (event->matches(QKeySequence::Copy))
+        copySelection();
+    else if (event->matches(QKeySequence::Paste))
+        pasteClipboard();
+    else if (key == QKeyCombination(Qt::ControlModifier, Qt::Key_Z))
+        undo();
+    else if (key == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z) ||
+             key == QKeyCombination(Qt::ControlModifier, Qt::Key_Y))
+        redo();
+    else
+        return false;
+    event->accept();
+    return true;
+}
+
 void GridView::keyPressEvent(QKeyEvent *event)
 {
+    if (state() != QAbstractItemView::EditingState && handleEditKey(event))
+        return;
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && m_enterJumps && state() != QAbstractItemView::EditingState) {
         moveToNextCell();

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/tables/GridOps.h"
+
 #include <QTableView>
 
 class GridModel;
 class GridDelegate;
+class QAction;
 
 // The table widget of every grid editor: shows a GridModel with the grid
 // delegate, the row-number column drawn as a fixed column, the column widths
@@ -38,6 +41,30 @@ public:
     void setEnterJumpsToNextField(bool on) { m_enterJumps = on; }
     void setAutoSizeOnDoubleClick(bool on) { m_autoSize = on; }
 
+    // Block copy and paste with spreadsheets, and undo. Ctrl+C copies the
+    // selected cells as tab-separated text; Ctrl+V pastes such a block at
+    // the current cell (a single value fills a selected block); Ctrl+Z undoes
+    // and Ctrl+Shift+Z or Ctrl+Y redoes, through the grid's undo stack. The
+    // same four are in the context menu, followed by the owner's actions.
+    QString copySelection(); // also puts the text on the clipboard
+    PasteResult pasteText(const QString &text);
+    void pasteClipboard();
+    void undo();
+    void redo();
+
+    // Captions of the four actions (the owner's language).
+    void setActionTexts(const QString &undo, const QString &redo, const QString &copy, const QString &paste);
+    // Appends an owner's action to the context menu (after a separator).
+    void addContextAction(QAction *action);
+
+    // The selected cells' bounds (rows 1..N, columns 0..C); the current cell
+    // when nothing is selected.
+    QRect selectedBlock() const;
+
+signals:
+    // A paste left `count` cells as they were (values their cells refuse).
+    void pasteLeftCells(int count);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -46,11 +73,18 @@ protected:
 
 private:
     void moveToNextCell();
+    void updateUndoActions();
+    bool handleEditKey(QKeyEvent *event);
 
     GridModel *m_grid = nullptr;
     GridDelegate *m_delegate;
     bool m_enterJumps = false;
     bool m_autoSize = false;
+    QAction *m_undoAction;
+    QAction *m_redoAction;
+    QAction *m_copyAction;
+    QAction *m_pasteAction;
+    QAction *m_ownerSeparator = nullptr;
 };
 
 // With the option on and `row` 0 (the header), sets the width of `column` to

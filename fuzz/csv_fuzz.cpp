@@ -1,0 +1,38 @@
+// Any bytes as a CSV file of one list: reading either refuses them with
+// csv::Error or gives rows that fill the grid; what was filled exports and
+// reads back to the same rows. The same bytes as clipboard text paste into
+// a grid without crashing.
+#include "core/canopen/CanopenTables.h"
+#include "core/snmp/SnmpTable.h"
+#include "core/tables/GridOps.h"
+#include "core/tables/TableCsv.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    for (const TableSchema *schema : {&canopen::sdoServerSchema(), &canopen::sdoClientSchema(), &canopen::pdoSchema(),
+                                      &canopen::nodeGuardSchema(), &canopen::restartSchema(), &snmp::schema()}) {
+        for (int list = 0; list < schema->lists.size(); ++list) {
+            TableFile table(*schema);
+            ListCsv rows;
+            try {
+                rows = readListCsv(*schema, list, bytes);
+            } catch (const csv::Error &) {
+                continue;
+            }
+            applyListCsv(table.grid(list), rows);
+            const ListCsv back = readListCsv(*schema, list, exportListCsv(table, list));
+            if (back.rows.size() != table.contentRows(list))
+                __builtin_trap();
+            for (int r = 0; r < back.rows.size(); ++r)
+                if (back.rows.at(r) != table.grid(list).rowTexts(r + 1))
+                    __builtin_trap();
+        }
+    }
+    TableFile snmpTable(snmp::schema());
+    Grid_Paste_Block(snmpTable.grid(0), 1, 1, parseBlock(QString::fromUtf8(bytes)));
+    return 0;
+}

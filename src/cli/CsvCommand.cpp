@@ -1,0 +1,130 @@
+#include "cli/Commands.h"
+
+#include "core/base/AtomicFile.h"
+#include "core/base/Paths.h"
+#include "core/base/Xml.h"
+#include "core/canopen/CanopenTables.h"
+#include "core/lang/StringTable.h"
+#include "core/snmp/SnmpTable.h"
+#include "core/tables/TableCsv.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace cli {
+
+namespace {
+
+// The lists of a project by the names the command takes.
+struct NamedList
+{
+    const char *name;
+    const TableSchema &(*schema)();
+    int list;
+};
+
+const NamedList kLists[] = {
+    {"sdo-server-read", canopen::sdoServerSchema, 0}, {"sdo-server-write", canopen::sdoServerSchema, 1},
+    {"sdo-client-read", canopen::sdoClientSchema, 0}, {"sdo-client-write", canopen::sdoClientSchema, 1},
+    {"pdo-receive", canopen::pdoSchema, 0},           {"pdo-transmit", canopen::pdoSchema, 1},
+    {"node-guarding", canopen::nodeGuardSchema, 0},   {"restart", canopen::restartSchema, 0},
+    {"snmp-read", snmp::schema, 0},                   {"snmp-write", snmp::schema, 1},
+};
+
+const NamedList *findList(const QString &name)
+{
+    for (const NamedList &l : kLists)
+        if (name == QLatin1String(l.name))
+            return &l;
+    return nullptr;
+}
+
+QString listNames()
+{
+    QStringList names;
+    for (const NamedList &l : kLists)
+        names.append(QString::fromLatin1(l.name));
+    return names.join(QStringLiteral(", "));
+}
+
+void printError(const QString &text)
+{
+    std::fprintf(stderr, "tessel-cli: %s\n", text.toLocal8Bit().constData());
+}
+
+int exportList(TableFile &table, int list, const QString &outFile)
+{
+    QString error;
+    if (!writeFileAtomically(outFile, exportListCsv(table, list), &error)) {
+        printError(error);
+        return 1;
+    }
+    return 0;
+}
+
+int importList(TableFile &table, int list, const QString &projectDir, const QString &path, const QString &inFile)
+{
+    QFile in(inFile);
+    if (!in.open(QIODevice::ReadOnly)) {
+        printError(QStringLiteral("%1: cannot be read (%2)").arg(inFile, in.errorString()));
+        return 1;
+    }
+    // One byte more than the limit is enough to tell a file that is too large.
+    const QByteArray bytes = in.read(csv::kMaxInputBytes + 1);
+    DataSizes sizes;
+    if (table.schema().readsDataSizes) {
+        try {
+            sizes = readDataSizes(joinPath(projectDir, QStringLiteral("ParGen.xml")));
+        } catch (const XmlError &) {
+            // As in the editor: the bounds fall back to their defaults.
+        }
+    }
+    const StringTable strings; // built-in English texts: the tool reads no settings
+    if (const std::optional<QString> fault = importListCsvChecked(table, list, bytes, strings, sizes)) {
+        printError(QStringLiteral("%1: %2 (nothing written)").arg(inFile, *fault));
+        return 1;
+    }
+    QString error;
+    if (!table.save(path, &error)) {
+        printError(error);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+// tessel-cli csv export|import PROJECT_DIR LIST FILE
+int runCsv(const QStringList &args)
+{
+    if (args.size() != 4)
+        return usageError();
+    const QString &mode = args[0];
+    const bool exporting = mode == QLatin1String("export");
+    if (!exporting && mode != QLatin1String("import"))
+        return usageError();
+    const QString &projectDir = args[1];
+    if (!QFileInfo(projectDir).isDir()) {
+        printError(QStringLiteral("%1: not a project folder").arg(projectDir));
+        return 1;
+    }
+    const NamedList *named = findList(args[2]);
+    if (!named) {
+        printError(QStringLiteral("%1: not a list; the lists are %2").arg(args[2], listNames()));
+        return 2;
+    }
+    TableFile table(named->schema());
+    const QString path = joinPath(projectDir, table.schema().fileName);
+    try {
+        table.load(path);
+    } catch (const XmlError &e) {
+        // Import replaces one list only: the others must be read first.
+        printError(QString::fromStdString(e.what()));
+        return 1;
+    }
+    return exporting ? exportList(table, named->list, args[3])
+                     : importList(table, named->list, projectDir, path, args[3]);
+}
+
+} // namespace cli

@@ -1,0 +1,180 @@
+#include "core/tables/Csv.h"
+
+#include <QStringDecoder>
+
+namespace csv {
+
+Error::Error(int line, int column, const QString &what)
+    : std::runtime_error(what.toStdString())
+    , m_line(line)
+    , m_column(column)
+    , m_text(what)
+{
+}
+
+namespace {
+
+bool isBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+// Reads a line break at `i` (CRLF, LF or a lone CR) and returns its length.
+qsizetype breakLength(QStringView text, qsizetype i)
+{
+    if (i >= text.size() || !isBreak(text[i]))
+        return 0;
+    return text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
+}
+
+class Parser
+{
+public:
+    Parser(QStringView text, QChar separator)
+        : m_text(text)
+        , m_sep(separator)
+    {
+    }
+
+    QList<Record> run()
+    {
+        QList<Record> out;
+        while (m_i < m_text.size()) {
+            Record rec;
+            rec.line = m_line;
+            do
+                rec.fields.append(field(int(rec.fields.size()) + 1));
+            while (takeSeparator());
+            const qsizetype b = breakLength(m_text, m_i);
+            m_i += b;
+            m_line += b > 0 ? 1 : 0;
+            out.append(std::move(rec));
+        }
+        return out;
+    }
+
+private:
+    bool takeSeparator()
+    {
+        if (m_i < m_text.size() && m_text[m_i] == m_sep) {
+            ++m_i;
+            return true;
+        }
+        return false;
+    }
+
+    QString field(int column)
+    {
+        if (m_i < m_text.size() && m_text[m_i] == u'"')
+            return quotedField(column);
+        const qsizetype start = m_i;
+        while (m_i < m_text.size() && m_text[m_i] != m_sep && !isBreak(m_text[m_i])) {
+            if (m_text[m_i] == u'"')
+                throw Error(m_line, column, QStringLiteral("a quote inside a field that does not start with one"));
+            ++m_i;
+        }
+        return m_text.sliced(start, m_i - start).toString();
+    }
+
+    QString quotedField(int column)
+    {
+        const int startLine = m_line;
+        QString out;
+        ++m_i; // opening quote
+        while (m_i < m_text.size()) {
+            const QChar c = m_text[m_i];
+            if (c == u'"') {
+                if (m_i + 1 < m_text.size() && m_text[m_i + 1] == u'"') {
+                    out += u'"';
+                    m_i += 2;
+                    continue;
+                }
+                ++m_i; // closing quote
+                if (m_i < m_text.size() && m_text[m_i] != m_sep && !isBreak(m_text[m_i]))
+                    throw Error(m_line, column, QStringLiteral("text after the closing quote of a field"));
+                return out;
+            }
+            if (isBreak(c)) {
+                const qsizetype b = breakLength(m_text, m_i);
+                out += m_text.sliced(m_i, b);
+                m_i += b;
+                ++m_line;
+                continue;
+            }
+            out += c;
+            ++m_i;
+        }
+        throw Error(startLine, column, QStringLiteral("a quoted field is not closed"));
+    }
+
+    QStringView m_text;
+    QChar m_sep;
+    qsizetype m_i = 0;
+    int m_line = 1;
+};
+
+} // namespace
+
+QList<Record> parse(QStringView text, QChar separator)
+{
+    return Parser(text, separator).run();
+}
+
+QString decodeUtf8(const QByteArray &bytes)
+{
+    if (bytes.size() > kMaxInputBytes)
+        throw Error(0, 0, QStringLiteral("the file is larger than %1 bytes").arg(kMaxInputBytes));
+    QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(view);
+    if (!decoder.hasError())
+        return text;
+    // Name the first line that does not decode (a line break never sits
+    // inside a UTF-8 sequence, so lines decode on their own).
+    int line = 1;
+    qsizetype start = 0;
+    while (start <= view.size()) {
+        qsizetype end = view.indexOf('\n', start);
+        if (end < 0)
+            end = view.size();
+        QStringDecoder one(QStringDecoder::Utf8);
+        const QString decoded = one.decode(view.sliced(start, end - start)); // decodes when converted
+        Q_UNUSED(decoded);
+        if (one.hasError())
+            break;
+        start = end + 1;
+        ++line;
+    }
+    throw Error(line, 0, QStringLiteral("the text is not UTF-8"));
+}
+
+QString quoted(const QString &field, QChar separator)
+{
+    bool needs = false;
+    for (QChar c : field) {
+        if (c == separator || c == u'"' || isBreak(c)) {
+            needs = true;
+            break;
+        }
+    }
+    if (!needs)
+        return field;
+    QString out = field;
+    out.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + out + u'"';
+}
+
+QString joinRecord(const QStringList &fields, QChar separator)
+{
+    QString out;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out += separator;
+        out += quoted(fields.at(i), separator);
+    }
+    return out;
+}
+
+} // namespace csv

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+// Comma-separated values as spreadsheets exchange them (RFC 4180): records
+// separated by CRLF (a bare LF is accepted), fields separated by a comma (or
+// a tab for the clipboard), a field holding the separator, a quote or a line
+// break enclosed in double quotes, with quotes inside doubled.
+namespace csv {
+
+// Largest input read as CSV; larger files are refused before parsing.
+inline constexpr qsizetype kMaxInputBytes = 4 * 1024 * 1024;
+
+// A record and the line of the input it starts on (from 1).
+struct Record
+{
+    int line = 0;
+    QStringList fields;
+};
+
+// A malformed input: the line (from 1; 0 when not tied to a line), the field
+// (from 1; 0 when not tied to one) and what is wrong, in English.
+class Error : public std::runtime_error
+{
+public:
+    Error(int line, int column, const QString &what);
+    int line() const { return m_line; }
+    int column() const { return m_column; }
+    QString text() const { return m_text; }
+
+private:
+    int m_line;
+    int m_column;
+    QString m_text;
+};
+
+// Splits `text` into records. A line break at the very end ends the last
+// record and does not start another; an empty input has no records. A quote
+// inside an unquoted field, text after a closing quote, or a quoted field
+// left open at the end throws Error naming the line.
+QList<Record> parse(QStringView text, QChar separator = u',');
+
+// Decodes UTF-8 bytes (a leading byte-order mark is dropped). Input larger
+// than kMaxInputBytes or bytes that are not UTF-8 throw Error, the latter
+// naming the line of the first bad byte.
+QString decodeUtf8(const QByteArray &bytes);
+
+// One field as written: quoted when it holds the separator, a quote, CR or LF.
+QString quoted(const QString &field, QChar separator = u',');
+
+// One record without its line break.
+QString joinRecord(const QStringList &fields, QChar separator = u',');
+
+} // namespace csv

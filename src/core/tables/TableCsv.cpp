@@ -1,0 +1,177 @@
+#include "core/tables/TableCsv.h"
+
+#include "core/base/Trim.h"
+#include "core/tables/GridUndo.h"
+
+#include <QHash>
+
+namespace {
+
+const QString kLineEnd = QStringLiteral("\r\n");
+
+QString attributeName(const ListSpec &list, int column)
+{
+    return QString::fromLatin1(list.columns.at(column).attribute);
+}
+
+bool allEmpty(const QStringList &fields)
+{
+    for (const QString &f : fields)
+        if (!f.isEmpty())
+            return false;
+    return true;
+}
+
+bool holdsControl(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return true;
+    return false;
+}
+
+// A cell that is not a check box holds a text that is not blank.
+bool holdsData(const ListSpec &list, const QStringList &row)
+{
+    for (int c = 1; c < list.columns.size(); ++c)
+        if (list.columns.at(c).kind != ColumnKind::CheckBox && !systemTrim(row.at(c - 1)).isEmpty())
+            return true;
+    return false;
+}
+
+// Grid column of each file column (from 0), from the header record.
+QList<int> mapHeader(const ListSpec &list, const csv::Record &header)
+{
+    QHash<QString, int> byName;
+    for (int c = 1; c < list.columns.size(); ++c)
+        byName.insert(attributeName(list, c), c);
+    QList<int> gridColumn;
+    QList<bool> seen(list.columns.size(), false);
+    for (int k = 0; k < header.fields.size(); ++k) {
+        const QString name = header.fields.at(k);
+        const auto it = byName.constFind(name);
+        if (it == byName.constEnd())
+            throw csv::Error(header.line, k + 1, QStringLiteral("unknown column \"%1\"").arg(name));
+        if (seen[*it])
+            throw csv::Error(header.line, k + 1, QStringLiteral("column \"%1\" appears twice").arg(name));
+        seen[*it] = true;
+        gridColumn.append(*it);
+    }
+    for (int c = 1; c < list.columns.size(); ++c)
+        if (!seen[c])
+            throw csv::Error(header.line, 0, QStringLiteral("column \"%1\" is missing").arg(attributeName(list, c)));
+    return gridColumn;
+}
+
+} // namespace
+
+QByteArray exportListCsv(const TableFile &table, int list)
+{
+    const ListSpec &spec = table.schema().lists.at(list);
+    const GridModel &grid = table.grid(list);
+    QStringList header;
+    for (int c = 1; c < spec.columns.size(); ++c)
+        header.append(attributeName(spec, c));
+    QString out = csv::joinRecord(header) + kLineEnd;
+    const int rows = table.contentRows(list);
+    for (int r = 1; r <= rows; ++r)
+        out += csv::joinRecord(grid.rowTexts(r)) + kLineEnd;
+    return out.toUtf8();
+}
+
+QString ListCsv::place(const ListSpec &list, int row, int column) const
+{
+    if (row < 1 || row > lines.size())
+        return QString();
+    QString out = QStringLiteral("line %1").arg(lines.at(row - 1));
+    if (column >= 1 && column < fileColumns.size() && column < list.columns.size())
+        out += QStringLiteral(", column %1 (%2)").arg(fileColumns.at(column)).arg(attributeName(list, column));
+    return out;
+}
+
+ListCsv readListCsv(const TableSchema &schema, int list, const QByteArray &bytes)
+{
+    const ListSpec &spec = schema.lists.at(list);
+    const QString text = csv::decodeUtf8(bytes);
+    QList<csv::Record> records = csv::parse(text);
+    if (records.isEmpty())
+        throw csv::Error(1, 0, QStringLiteral("the header line is missing"));
+    const QList<int> gridColumn = mapHeader(spec, records.first());
+
+    // Rows at the end with nothing in them (spreadsheets leave such lines).
+    while (records.size() > 1 && allEmpty(records.last().fields))
+        records.removeLast();
+
+    ListCsv out;
+    out.fileColumns.resize(spec.columns.size());
+    for (int k = 0; k < gridColumn.size(); ++k)
+        out.fileColumns[gridColumn.at(k)] = k + 1;
+
+    const int width = int(gridColumn.size());
+    int blankKeyLine = 0; // line of the first row whose key cell is blank
+    for (qsizetype i = 1; i < records.size(); ++i) {
+        const csv::Record &rec = records.at(i);
+        if (out.rows.size() >= spec.rows)
+            throw csv::Error(rec.line, 0,
+                             QStringLiteral("more rows than the list holds (%1)").arg(spec.rows));
+        if (rec.fields.size() != width)
+            throw csv::Error(rec.line, 0,
+                             QStringLiteral("%1 fields where the header has %2").arg(rec.fields.size()).arg(width));
+        QStringList row(spec.columns.size() - 1);
+        for (int k = 0; k < width; ++k) {
+            if (holdsControl(rec.fields.at(k)))
+                throw csv::Error(rec.line, k + 1, QStringLiteral("a control character or line break in a cell"));
+            row[gridColumn.at(k) - 1] = rec.fields.at(k);
+        }
+        if (spec.keyColumn > 0) {
+            if (blankKeyLine == 0 && systemTrim(row.at(spec.keyColumn - 1)).isEmpty())
+                blankKeyLine = rec.line;
+            if (blankKeyLine != 0 && holdsData(spec, row))
+                throw csv::Error(blankKeyLine, out.fileColumns.at(spec.keyColumn),
+                                 QStringLiteral("\"%1\" is empty, so the rows from here on would not be kept")
+                                     .arg(attributeName(spec, spec.keyColumn)));
+        }
+        out.rows.append(row);
+        out.lines.append(rec.line);
+    }
+    return out;
+}
+
+void applyListCsv(GridModel &grid, const ListCsv &csv)
+{
+    const GridStep step(grid);
+    QStringList initial;
+    for (int c = 1; c <= grid.dataColumnCount(); ++c)
+        initial.append(grid.column(c).initial);
+    for (int r = 1; r <= grid.dataRowCount(); ++r)
+        grid.setRowTexts(r, r <= csv.rows.size() ? csv.rows.at(r - 1) : initial);
+}
+
+QString describeCsvError(const csv::Error &error)
+{
+    QString where;
+    if (error.line() > 0)
+        where = QStringLiteral("line %1").arg(error.line());
+    if (error.column() > 0)
+        where += (where.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("column %1").arg(error.column());
+    return where.isEmpty() ? error.text() : where + QStringLiteral(": ") + error.text();
+}
+
+std::optional<QString> importListCsvChecked(TableFile &table, int list, const QByteArray &bytes,
+                                            const StringTable &strings, const DataSizes &sizes)
+{
+    ListCsv rows;
+    try {
+        rows = readListCsv(table.schema(), list, bytes);
+    } catch (const csv::Error &e) {
+        return describeCsvError(e);
+    }
+    applyListCsv(table.grid(list), rows);
+    const std::optional<CheckFailure> failure = table.check(strings, sizes);
+    if (!failure)
+        return std::nullopt;
+    if (failure->list == list && failure->row > 0)
+        return rows.place(table.schema().lists.at(list), failure->row, failure->column) + QStringLiteral(": ") +
+               failure->message;
+    return QStringLiteral("another list of %1 fails the check: %2").arg(table.schema().fileName, failure->message);
+}
