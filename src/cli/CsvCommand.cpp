@@ -56,7 +56,7 @@ void printError(const QString &text)
 int exportList(TableFile &table, int list, const QString &outFile)
 {
     QString error;
-    if (!writeFileAtomically(outFile, exportListCsv(table, list), &error)) {
+    if (!writeFileAtomically(outFile, exportListCsv(table, list), &error, OutputPath::UserChosen)) {
         printError(error);
         return 1;
     }

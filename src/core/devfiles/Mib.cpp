@@ -276,7 +276,7 @@ bool writeMibFile(const QString &snmpTrapPath, const QString &path, QString *err
             *error = QString::fromStdString(e.what());
         return false;
     }
-    return writeFileAtomically(path, text, error);
+    return writeFileAtomically(path, text, error, OutputPath::UserChosen);
 }
 
 bool Build_MIB(const QString &snmpTrapPath, const StringTable &strings, Prompter &prompter,

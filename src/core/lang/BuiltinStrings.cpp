@@ -454,7 +454,7 @@ const BuiltinString kBuiltinStrings[] = {
     {2047, u"Output data area"},
     {2048, u"Upper half of a cell: rows that write the byte; lower half: rows that read it. Red frame: written by more than one row. SNMP write objects point into the input data area, SNMP read objects into the output data area. Double-click a finding to open its row."},
     {2049, u"Triggered SDO"},
-    {2050, u"Byte %1 of the %2\nWritten by: %3\nRead by: %4"},
+    {2050, u"Byte %1 of the %2<br>Written by: %3<br>Read by: %4"},
     {2051, u"Findings: %1 errors, %2 warnings, %3 notes"},
     {2052, u"Rows"},
     {2053, u"%1, bytes %2 to %3: written by more than one row"},

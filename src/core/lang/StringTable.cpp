@@ -93,7 +93,7 @@ QStringList splitLanguageLines(const QString &text)
 
 std::optional<LanguageLine> parseLanguageLine(QStringView raw)
 {
-    const QString line = systemTrim(raw);
+    const QStringView line = trimView(raw);
     if (!line.startsWith(QLatin1String("STR")))
         return std::nullopt;
     const qsizetype eq = line.indexOf(QLatin1Char('='));

@@ -95,11 +95,11 @@ EdsImportDialog::EdsImportDialog(const TableSchema &schema, Workspace &ws, Promp
     m_list->header()->resizeSection(2, 90);
 
     m_ok = addFooterButton(QStringLiteral("Btn_OK"), kMargin);
-    m_ok->setText(ws.str(schema.ok));
+    m_ok->setText(ws.strAt(schema.ok));
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &EdsImportDialog::accept);
     QPushButton *cancel = addFooterButton(QStringLiteral("Btn_Cancel"), kMargin + kButtonWidth + 8);
-    cancel->setText(ws.str(schema.cancel));
+    cancel->setText(ws.strAt(schema.cancel));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

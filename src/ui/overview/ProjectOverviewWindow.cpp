@@ -130,7 +130,7 @@ void ProjectOverview::Set_Lang()
     // The kinds of table, named by their editors' captions.
     const int captions[] = {33, 34, 35, 961};
     for (int i = 0; i < 4; ++i)
-        m_legendLabels[i]->setText(m_ws.str(captions[i]).remove(QStringLiteral("Set ")));
+        m_legendLabels[i]->setText(m_ws.strAt(captions[i]).remove(QStringLiteral("Set ")));
     m_legendLabels[4]->setText(m_ws.str(Str::TriggeredSdoBlock));
     m_legendNote->setText(m_ws.str(Str::OverviewLegend));
     m_findings->setHorizontalHeaderLabels({QString(), m_ws.str(Str::FindingRows)});
@@ -201,7 +201,7 @@ QString ProjectOverview::rowLabel(const RowRef &row) const
     if (!schema || row.listIndex >= schema->lists.size())
         return QStringLiteral("%1 %2").arg(row.list).arg(row.row);
     const int caption = schema->lists.at(row.listIndex).caption;
-    return QStringLiteral("%1 %2").arg(m_ws.str(caption ? caption : schema->caption)).arg(row.row);
+    return QStringLiteral("%1 %2").arg(m_ws.strAt(caption ? caption : schema->caption)).arg(row.row);
 }
 
 QString ProjectOverview::tooltip(const AreaMap &map, int byte) const
@@ -211,9 +211,11 @@ QString ProjectOverview::tooltip(const AreaMap &map, int byte) const
     for (const ByteUse &u : map.bytes[size_t(byte)])
         (map.uses[u.use].writes ? writers : readers).append(rowLabel(map.uses[u.use].row));
     const QString area = m_ws.str(map.area == Area::Input ? Str::InputDataArea : Str::OutputDataArea);
+    // The text breaks its lines with <br>, so the tooltip is rich text.
     return m_ws.str(Str::ByteTooltip)
         .arg(byte)
-        .arg(area, writers.join(QStringLiteral(", ")), readers.join(QStringLiteral(", ")));
+        .arg(area.toHtmlEscaped(), writers.join(QStringLiteral(", ")).toHtmlEscaped(),
+             readers.join(QStringLiteral(", ")).toHtmlEscaped());
 }
 
 bool ProjectOverview::openFinding(int listRow)

@@ -92,13 +92,13 @@ TableEditorDialog::TableEditorDialog(const TableSchema &schema, Workspace &ws, P
     if (schema.edsImport != TableSchema::EdsImport::None) {
         m_addFromEds = footerButton(QStringLiteral("Btn_AddFromEds"));
         connect(m_addFromEds, &QPushButton::clicked, this, &TableEditorDialog::addFromEds);
+        // The grids' own context menu offers it beside the CSV entries.
         for (GridView *view : m_views) {
-            view->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &pos) {
-                QMenu menu(view);
-                menu.addAction(m_ws.str(Str::AddFromEds), this, &TableEditorDialog::addFromEds);
-                menu.exec(view->viewport()->mapToGlobal(pos));
-            });
+            auto *action = new QAction(view);
+            action->setObjectName(QStringLiteral("Act_AddFromEds"));
+            connect(action, &QAction::triggered, this, &TableEditorDialog::addFromEds);
+            view->addContextAction(action);
+            m_addFromEdsActions.append(action);
         }
     }
     applyTexts();
@@ -127,6 +127,8 @@ void TableEditorDialog::applyTexts()
         m_insRow->setText(m_ws.strAt(s.insertRow));
     if (m_addFromEds)
         m_addFromEds->setText(m_ws.str(Str::AddFromEds));
+    for (QAction *action : m_addFromEdsActions)
+        action->setText(m_ws.str(Str::AddFromEds));
     if (m_selectAll) {
         m_selectAll->setText(m_ws.strAt(s.selectAll));
         m_clearAll->setText(m_ws.strAt(s.clearAll));
@@ -424,7 +426,7 @@ bool TableEditorDialog::exportCsv(int list, const QString &path)
 {
     m_views.at(list)->commitOpenEditor();
     QString error;
-    if (!writeFileAtomically(path, exportListCsv(m_table, list), &error)) {
+    if (!writeFileAtomically(path, exportListCsv(m_table, list), &error, OutputPath::UserChosen)) {
         m_prompter.error(error);
         return false;
     }
@@ -485,7 +487,7 @@ void TableEditorDialog::appendImportedRows(const QList<devfiles::ImportRow> &row
         GridModel &g = m_table.grid(row.list);
         const int target = next[row.list];
         if (target > g.dataRowCount()) {
-            refused << row.label + QStringLiteral(": ") + m_ws.str(schema.lists.at(row.list).caption);
+            refused << row.label + QStringLiteral(": ") + m_ws.strAt(schema.lists.at(row.list).caption);
             continue;
         }
         const QList<ColumnSpec> &columns = schema.lists.at(row.list).columns;

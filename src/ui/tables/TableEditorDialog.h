@@ -13,6 +13,7 @@ struct ImportRow;
 class GridUndoStack;
 class GridView;
 class Prompter;
+class QAction;
 class QPushButton;
 class QTabWidget;
 struct Workspace;
@@ -140,6 +141,7 @@ private:
     QPushButton *m_selectAll = nullptr;
     QPushButton *m_clearAll = nullptr;
     QPushButton *m_addFromEds = nullptr;
+    QList<QAction *> m_addFromEdsActions; // in each grid's context menu
     int m_nextFooterLeft = kMargin;
     DataSizes m_sizes;
     bool m_fileUnreadable = false; // the table file was there but could not be read

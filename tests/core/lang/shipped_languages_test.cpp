@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kShippedFolder = QStringLiteral(TESSEL_BINARY_DIR "/LANGUAGE");
+const QString kShippedFolder = QStringLiteral(TESSEL_BINARY_DIR "/share/tessel/LANGUAGE");
 const QStringList kLanguages = {QStringLiteral("English"), QStringLiteral("Deutsch"), QStringLiteral("Francais"),
                                 QStringLiteral("Italiano"), QStringLiteral("Espanol")};
 constexpr QChar kPilcrow(0x00B6);

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTreeWidget>
+#include <QAction>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,7 +79,7 @@ TEST_F(EdsImportEditors, SdoClientAppendsReadAndWriteRows)
     int ticked = -1;
     const int result = testsupport::runModal(&dialog, [&](QDialog *) {
         ASSERT_NE(dialog.addFromEdsButton(), nullptr);
-        EXPECT_EQ(dialog.view(0)->contextMenuPolicy(), Qt::CustomContextMenu);
+        EXPECT_NE(dialog.view(0)->findChild<QAction *>(QStringLiteral("Act_AddFromEds")), nullptr);
         // The string object is listed but cannot be ticked.
         answerImport(200, {"0x6000:00", "0x2000:00", "0x1018:01", "0x1008:00"}, &ticked);
         dialog.addFromEdsButton()->click();
@@ -172,7 +173,7 @@ TEST_F(EdsImportEditors, OnlyTheSdoClientAndPdoEditorsOfferIt)
 {
     TFSet_SDO_Server_Access server(ws, prompter);
     EXPECT_EQ(server.addFromEdsButton(), nullptr);
-    EXPECT_EQ(server.view(0)->contextMenuPolicy(), Qt::DefaultContextMenu);
+    EXPECT_EQ(server.view(0)->findChild<QAction *>(QStringLiteral("Act_AddFromEds")), nullptr);
 
     // A file that is not an EDS is reported and lists nothing.
     TFSet_PDO_Access pdo(ws, prompter);

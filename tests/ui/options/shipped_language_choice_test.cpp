@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString kShippedFolder = QStringLiteral(TESSEL_BINARY_DIR "/LANGUAGE");
+const QString kShippedFolder = QStringLiteral(TESSEL_BINARY_DIR "/share/tessel/LANGUAGE");
 
 // Every caption of `top` by the object that shows it: window title, buttons,
 // labels, group boxes, tabs and grid headers.

@@ -159,7 +159,7 @@ TEST_F(TableEditor, EscapeAsksOnlyWhenThereAreUnsavedChanges)
     });
     EXPECT_TRUE(stayed);
     EXPECT_EQ(result, QDialog::Rejected);
-    EXPECT_EQ(prompter.texts(), QStringList({ws.str(187), ws.str(187)}));
+    EXPECT_EQ(prompter.texts(), QStringList({ws.strAt(187), ws.strAt(187)}));
     EXPECT_EQ(testsupport::readAll(ws.files.nodeGuard), original);
 
     // An edit undone by hand is no change; Cancel never asks.

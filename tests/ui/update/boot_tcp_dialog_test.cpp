@@ -534,10 +534,12 @@ TEST_F(BootTcpDialogTest, UpdateProgramEndingBadlyIsReportedWithItsCode)
         SCOPED_TRACE(c.what);
         QFile::remove(inFolder("exit_code"));
         QFile::remove(inFolder("crash"));
-        if (c.exitCode)
+        if (c.exitCode) {
             ASSERT_TRUE(testsupport::writeAll(inFolder("exit_code"), c.exitCode));
-        if (c.crash)
+        }
+        if (c.crash) {
             ASSERT_TRUE(testsupport::writeAll(inFolder("crash"), "x"));
+        }
         m_prompter.clear();
         w<QPushButton>("Btn_Update")->click();
         EXPECT_TRUE(testsupport::readAll(inFolder("stand_in.log")).contains("ended"));
