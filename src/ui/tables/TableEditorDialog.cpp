@@ -470,6 +470,8 @@ void TableEditorDialog::showRestored(GridModel *grid, int row, int column)
 void TableEditorDialog::appendImportedRows(const QList<devfiles::ImportRow> &rows, QStringList &refused)
 {
     const TableSchema &schema = m_table.schema();
+    // Every row taken from the EDS, in whichever list, is one undo step.
+    const GridStep step(m_table.grid(0));
     QList<int> next; // per list: the row the next imported row goes to
     for (int li = 0; li < m_table.gridCount(); ++li) {
         const GridModel &g = m_table.grid(li);

@@ -4,6 +4,7 @@
 #include "core/project/Workspace.h"
 #include "core/tables/GridModel.h"
 #include "ui/canopen/EdsImportDialog.h"
+#include "core/tables/GridUndo.h"
 #include "ui/canopen/PdoDialog.h"
 #include "ui/canopen/SdoClientDialog.h"
 #include "ui/canopen/SdoServerDialog.h"
@@ -131,6 +132,28 @@ TEST_F(EdsImportEditors, PdoEditorTakesTheDevicesPdosTheOtherWayRound)
     EXPECT_GT(rx, 0) << file.toStdString();
     EXPECT_LT(rx, transmit);
     EXPECT_GT(tx, transmit) << file.toStdString();
+}
+
+TEST_F(EdsImportEditors, OneUndoTakesBackEveryAddedRow)
+{
+    TFSet_PDO_Access dialog(ws, prompter);
+    QStringList afterImport, afterUndo, afterRedo;
+    testsupport::runModal(&dialog, [&](QDialog *) {
+        answerImport(30, {"0x1800", "0x1400"});
+        dialog.addFromEdsButton()->click();
+        auto cobIds = [&] {
+            return QStringList{dialog.table().grid(0).text(1, 1), dialog.table().grid(1).text(1, 1)};
+        };
+        afterImport = cobIds();
+        dialog.undoStack().undo();
+        afterUndo = cobIds();
+        dialog.undoStack().redo();
+        afterRedo = cobIds();
+        dialog.cancelButton()->click();
+    });
+    EXPECT_EQ(afterImport, QStringList({QStringLiteral("0x185"), QStringLiteral("0x205")}));
+    EXPECT_EQ(afterUndo, QStringList({QString(), QString()}));
+    EXPECT_EQ(afterRedo, afterImport);
 }
 
 TEST_F(EdsImportEditors, RefusedAndFullListsAreNamed)
