@@ -1,3 +1,4 @@
+#include "SmallGrid.h"
 #include "core/tables/GridModel.h"
 #include "ui/widgets/GridView.h"
 
@@ -11,19 +12,9 @@
 
 namespace {
 
-// A small grid: text, check box, a hidden text column in the middle, a text
-// column limited to 5 characters.
 std::unique_ptr<GridModel> makeGrid(int rows = 4)
 {
-    GridColumn number;
-    GridColumn a;
-    GridColumn check;
-    check.kind = ColumnKind::CheckBox;
-    GridColumn hidden;
-    hidden.hidden = true;
-    GridColumn limited;
-    limited.maxLength = 5;
-    return std::make_unique<GridModel>(rows, QList<GridColumn>{number, a, check, hidden, limited});
+    return testsupport::makeSmallGrid(rows);
 }
 
 TEST(GridView, HeaderDoubleClickFitsTheWidestTextWhenTheOptionIsOn)
