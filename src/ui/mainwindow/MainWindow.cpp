@@ -84,13 +84,13 @@ constexpr Caption kStepLabels[kStepCount] = {
 // Layout, texts and dispatch all come from this one table.
 struct MainWindow::Action
 {
-    enum class Kind { Step, Icon };
+    enum class Kind { Step, Icon, Band }; // Band: the free band below the steps
     Kind kind;
     int step;   // Step: row 1..kStepCount
-    int column; // Step: 0 or 1; Icon: left edge
+    int column; // Step, Band: 0 or 1; Icon: left edge
     const char *objectName;
     const char *icon;
-    Caption caption; // Step: button text; Icon: hint
+    Caption caption; // Step, Band: button text; Icon: hint
     bool needsProject;
     void (*run)(MainWindow &);
 };
@@ -127,6 +127,9 @@ const MainWindow::Action kActions[] = {
      [](MainWindow &w) { w.Build_EDS_File(); }},
     {Kind::Step, 10, 0, "Btn_CreateBin", ":/icons/update.svg", text(Str::UpdateDeviceButton), true,
      [](MainWindow &w) { w.Update_Device(); }},
+    // Below the steps: the whole project at a glance.
+    {Kind::Band, 0, 0, "Btn_Overview", ":/icons/overview.svg", text(Str::ProjectOverview), true,
+     [](MainWindow &w) { w.showProjectOverview(); }},
 };
 
 // The update link: string 16 pointing at the download page.
@@ -268,14 +271,6 @@ void MainWindow::layOut()
     line->setStyleSheet(QStringLiteral("background: silver;"));
     line->setGeometry(10, stepButtonTop(kStepCount) + 51, 674, 1);
 
-    // Below the steps: the whole project at a glance.
-    auto *overview = new QPushButton(QIcon(QStringLiteral(":/icons/overview.svg")), QString(), this);
-    overview->setObjectName(QStringLiteral("Btn_Overview"));
-    overview->setGeometry(80, stepButtonTop(kStepCount) + 64, 170, 36);
-    overview->setIconSize(QSize(24, 24));
-    overview->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding-left: 8px; }"));
-    connect(overview, &QPushButton::clicked, this, &MainWindow::showProjectOverview);
-
     auto *web = new ClickLabel(QString::fromLatin1(product::kMakerWebAddress), this);
     web->setObjectName(QStringLiteral("L_Varnholt"));
     web->setFont(boldFont());
@@ -290,9 +285,10 @@ void MainWindow::layOut()
 void MainWindow::addButton(const Action &action)
 {
     QAbstractButton *b = nullptr;
-    if (action.kind == Action::Kind::Step) {
+    if (action.kind != Action::Kind::Icon) {
         auto *push = new QPushButton(this);
-        push->setGeometry(action.column == 0 ? 80 : 258, stepButtonTop(action.step), 170, 36);
+        const int top = action.kind == Action::Kind::Step ? stepButtonTop(action.step) : stepButtonTop(kStepCount) + 64;
+        push->setGeometry(action.column == 0 ? 80 : 258, top, 170, 36);
         push->setIconSize(QSize(24, 24));
         push->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding-left: 8px; }"));
         b = push;
@@ -350,12 +346,11 @@ void MainWindow::Set_Lang()
     }
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         const QString caption = it.value()->caption.in(ws);
-        if (it.value()->kind == Action::Kind::Step)
+        if (it.value()->kind != Action::Kind::Icon)
             it.key()->setText(caption);
         else
             it.key()->setToolTip(caption);
     }
-    button(QStringLiteral("Btn_Overview"))->setText(ws.str(Str::ProjectOverview));
     showProjectLines();
 }
 
