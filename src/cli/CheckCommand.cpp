@@ -1,18 +1,15 @@
 #include "cli/Commands.h"
 
 #include "core/base/Paths.h"
-#include "core/canopen/CanopenTables.h"
 #include "core/check/ProjectCheck.h"
 #include "core/compiler/Compiler.h"
 #include "core/devfiles/Eds.h"
 #include "core/devfiles/LeftOutRows.h"
 #include "core/devfiles/Mib.h"
 #include "core/lang/StringTable.h"
-#include "core/snmp/SnmpTable.h"
-#include "core/tables/TableFile.h"
+#include "core/project/FileNames.h"
 
 #include <QFileInfo>
-#include <QMap>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,47 +33,11 @@ void printLine(std::FILE *to, const QString &text)
 // MIB and the EDS leave out.
 struct OtherLines
 {
-    QMap<QString, QStringList> pastGrids; // by file name
     QStringList compile;
     bool compileFailed = false;
     QStringList descriptionStopped; // why `mib` or `eds` would write nothing
     QStringList descriptionFiles;   // rows the MIB and the EDS leave out
 };
-
-// The rows of a table file past its editor's grids, one line per list:
-// the editor neither shows nor saves them. Empty when every row fits.
-QStringList rowsPastTheGrids(const TableSchema &schema, const QString &path, const StringTable &strings)
-{
-    TableFile table(schema);
-    table.load(path);
-    QStringList names;
-    for (const ListSpec &list : schema.lists)
-        names << (list.element ? QString::fromLatin1(list.element) : QString::fromLatin1(schema.root));
-    const QString lines = rowsNotLoadedLines(table, strings, names);
-    if (lines.isEmpty())
-        return {};
-    QStringList out;
-    for (const QString &line : lines.split(u'\n'))
-        out << line + QStringLiteral(": past the editor's rows; the editor neither shows nor saves them");
-    return out;
-}
-
-QMap<QString, QStringList> rowsPastTheGrids(const QString &folder, const StringTable &strings)
-{
-    QMap<QString, QStringList> out;
-    for (const TableSchema *schema : {&canopen::sdoServerSchema(), &canopen::sdoClientSchema(), &canopen::pdoSchema(),
-                                      &canopen::nodeGuardSchema(), &canopen::restartSchema(), &snmp::schema()}) {
-        const QString path = joinPath(folder, schema->fileName);
-        if (!QFileInfo::exists(path))
-            continue;
-        try {
-            out.insert(schema->fileName, rowsPastTheGrids(*schema, path, strings));
-        } catch (const std::exception &) {
-            // The file's own line reports why it cannot be read.
-        }
-    }
-    return out;
-}
 
 // The reasons the MIB writer and the EDS writer would give for writing
 // nothing on this project, MIB first; empty when both would write.
@@ -84,7 +45,7 @@ QStringList descriptionFileFailures(const QString &projectFolder)
 {
     QStringList failures;
     try {
-        devfiles::mibForTable(joinPath(projectFolder, QString::fromLatin1(snmp::kFileName)));
+        devfiles::mibForTable(joinPath(projectFolder, QLatin1StringView(projectfile::kSnmpTrap)));
     } catch (const std::exception &e) {
         failures << QStringLiteral("MIB: %1").arg(QString::fromStdString(e.what()));
     }
@@ -100,10 +61,9 @@ QStringList descriptionFileFailures(const QString &projectFolder)
 // capacity are dropped, and a required attribute it cannot read stops it.
 // The MIB and the EDS describe only what their lists can hold; the rows past
 // that are named, as a note: the device itself still gets them.
-OtherLines otherLines(const QString &folder, const StringTable &strings)
+OtherLines otherLines(const QString &folder)
 {
     OtherLines o;
-    o.pastGrids = rowsPastTheGrids(folder, strings);
     try {
         const compiler::Compilation c = compiler::compileProject(compiler::ProjectPaths::inFolder(folder));
         for (const compiler::DroppedRows &d : c.dropped)
@@ -145,7 +105,7 @@ void printText(const Report &report, const OtherLines &other)
         // Rows past the editor's grids are named in place of "OK"; like the
         // notes on the description files they do not fail the check (the
         // compiler reads them), but the editor would drop them on saving.
-        const QStringList pastGrids = other.pastGrids.value(f.file);
+        const QStringList &pastGrids = f.rowsPastGrids;
         const QString absent = f.exists ? QString() : QStringLiteral(" (no file: the editor's defaults)");
         if (!f.ok)
             printLine(stdout, QStringLiteral("%1: %2").arg(f.file, f.message));
@@ -242,7 +202,7 @@ int runCheck(const QStringList &args)
 
     const StringTable strings; // built-in English texts: the tool reads no settings
     const Report report = projectcheck::checkProject(folder, strings);
-    const OtherLines other = otherLines(folder, strings);
+    const OtherLines other = otherLines(folder);
     if (json)
         printJson(report, other);
     else

@@ -148,6 +148,20 @@ void checkParGen(const QString &folder, const StringTable &strings, LoadedProjec
     report.files.append(status);
 }
 
+QStringList rowsPastGrids(const TableFile &table, const StringTable &strings)
+{
+    QStringList names;
+    for (const ListSpec &list : table.schema().lists)
+        names << (list.element ? QString::fromLatin1(list.element) : QString::fromLatin1(table.schema().root));
+    const QString lines = rowsNotLoadedLines(table, strings, names);
+    if (lines.isEmpty())
+        return {};
+    QStringList out;
+    for (const QString &line : lines.split(u'\n'))
+        out << line + QStringLiteral(": past the editor's rows; the editor neither shows nor saves them");
+    return out;
+}
+
 std::unique_ptr<TableFile> checkTable(const QString &folder, const TableSchema &schema, const StringTable &strings,
                                       const DataSizes &sizes, Report &report)
 {
@@ -164,6 +178,8 @@ std::unique_ptr<TableFile> checkTable(const QString &folder, const TableSchema &
         report.files.append(status);
         return nullptr;
     }
+    if (status.exists)
+        status.rowsPastGrids = rowsPastGrids(*table, strings);
     const QList<CheckFailure> failures = table->checkAll(strings, sizes);
     if (!failures.isEmpty()) {
         status.ok = false;

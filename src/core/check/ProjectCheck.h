@@ -66,6 +66,9 @@ struct FileStatus
     bool exists = false;
     bool ok = true;
     QString message;
+    // Rows of the file past its editor's grids, one line per list: the
+    // editor neither shows nor saves them (a note, not a failure).
+    QStringList rowsPastGrids;
 };
 
 // One row's use of a data area: the bytes it writes or reads.

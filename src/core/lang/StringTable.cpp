@@ -83,12 +83,30 @@ QString decodeLanguageFile(const QByteArray &bytes)
     return out;
 }
 
+QList<QStringView> languageLineViews(QStringView text)
+{
+    // One pass over the text: lines end at CR LF, LF or a lone CR, and each
+    // line is a view into it, so the time grows with the size.
+    QList<QStringView> lines;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+            ++end;
+        lines.append(text.mid(start, end - start));
+        if (end < text.size() && text[end] == QLatin1Char('\r') && end + 1 < text.size() && text[end + 1] == QLatin1Char('\n'))
+            ++end;
+        start = end + 1;
+    }
+    return lines;
+}
+
 QStringList splitLanguageLines(const QString &text)
 {
-    QString normalized = text;
-    normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    normalized.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return normalized.split(QLatin1Char('\n'));
+    QStringList out;
+    for (QStringView line : languageLineViews(text))
+        out.append(line.toString());
+    return out;
 }
 
 std::optional<LanguageLine> parseLanguageLine(QStringView raw)
@@ -148,19 +166,9 @@ bool StringTable::applyLanguageFile(const QString &path, QString *reason)
 
 void StringTable::applyLanguageText(const QString &text)
 {
-    // One pass over the text: lines end at CR LF, LF or a lone CR, and each
-    // line is looked at through a view, so the time grows with the size.
-    const QStringView all(text);
-    qsizetype start = 0;
-    while (start <= all.size()) {
-        qsizetype end = start;
-        while (end < all.size() && all[end] != QLatin1Char('\n') && all[end] != QLatin1Char('\r'))
-            ++end;
-        if (const std::optional<LanguageLine> entry = parseLanguageLine(all.mid(start, end - start)))
+    for (QStringView line : languageLineViews(text)) {
+        if (const std::optional<LanguageLine> entry = parseLanguageLine(line))
             m_texts[entry->index] = entry->value;
-        if (end < all.size() && all[end] == QLatin1Char('\r') && end + 1 < all.size() && all[end + 1] == QLatin1Char('\n'))
-            ++end;
-        start = end + 1;
     }
 }
 

@@ -58,7 +58,9 @@ struct LanguageLine
     QString value;
 };
 
-// Splits decoded language-file text into lines (CR LF, LF or a lone CR).
+// Splits decoded language-file text into lines (CR LF, LF or a lone CR):
+// views into `text`, in one pass.
+QList<QStringView> languageLineViews(QStringView text);
 QStringList splitLanguageLines(const QString &text);
 
 // The entry that `line` sets, or nothing when the line has no effect.

@@ -67,11 +67,11 @@ QList<int> mapHeader(const ListSpec &list, const csv::Record &header)
 
 QByteArray exportListCsv(const TableFile &table, int list)
 {
-    const ListSpec &spec = table.schema().lists.at(list);
+    const ListSpec &listSpec = table.schema().lists.at(list);
     const GridModel &grid = table.grid(list);
     QStringList header;
-    for (int c = 1; c < spec.columns.size(); ++c)
-        header.append(attributeName(spec, c));
+    for (int c = 1; c < listSpec.columns.size(); ++c)
+        header.append(attributeName(listSpec, c));
     QString out = csv::joinRecord(header) + kLineEnd;
     const int rows = table.contentRows(list);
     for (int r = 1; r <= rows; ++r)
@@ -91,19 +91,19 @@ QString ListCsv::place(const ListSpec &list, int row, int column) const
 
 ListCsv readListCsv(const TableSchema &schema, int list, const QByteArray &bytes)
 {
-    const ListSpec &spec = schema.lists.at(list);
+    const ListSpec &listSpec = schema.lists.at(list);
     const QString text = csv::decodeUtf8(bytes);
     QList<csv::Record> records = csv::parse(text);
     if (records.isEmpty())
         throw csv::Error(1, 0, QStringLiteral("the header line is missing"));
-    const QList<int> gridColumn = mapHeader(spec, records.first());
+    const QList<int> gridColumn = mapHeader(listSpec, records.first());
 
     // Rows at the end with nothing in them (spreadsheets leave such lines).
     while (records.size() > 1 && allEmpty(records.last().fields))
         records.removeLast();
 
     ListCsv out;
-    out.fileColumns.resize(spec.columns.size());
+    out.fileColumns.resize(listSpec.columns.size());
     for (int k = 0; k < gridColumn.size(); ++k)
         out.fileColumns[gridColumn.at(k)] = k + 1;
 
@@ -111,25 +111,25 @@ ListCsv readListCsv(const TableSchema &schema, int list, const QByteArray &bytes
     int blankKeyLine = 0; // line of the first row whose key cell is blank
     for (qsizetype i = 1; i < records.size(); ++i) {
         const csv::Record &rec = records.at(i);
-        if (out.rows.size() >= spec.rows)
+        if (out.rows.size() >= listSpec.rows)
             throw csv::Error(rec.line, 0,
-                             QStringLiteral("more rows than the list holds (%1)").arg(spec.rows));
+                             QStringLiteral("more rows than the list holds (%1)").arg(listSpec.rows));
         if (rec.fields.size() != width)
             throw csv::Error(rec.line, 0,
                              QStringLiteral("%1 fields where the header has %2").arg(rec.fields.size()).arg(width));
-        QStringList row(spec.columns.size() - 1);
+        QStringList row(listSpec.columns.size() - 1);
         for (int k = 0; k < width; ++k) {
             if (holdsControl(rec.fields.at(k)))
                 throw csv::Error(rec.line, k + 1, QStringLiteral("a control character or line break in a cell"));
             row[gridColumn.at(k) - 1] = rec.fields.at(k);
         }
-        if (spec.keyColumn > 0) {
-            if (blankKeyLine == 0 && systemTrim(row.at(spec.keyColumn - 1)).isEmpty())
+        if (listSpec.keyColumn > 0) {
+            if (blankKeyLine == 0 && systemTrim(row.at(listSpec.keyColumn - 1)).isEmpty())
                 blankKeyLine = rec.line;
-            if (blankKeyLine != 0 && holdsData(spec, row))
-                throw csv::Error(blankKeyLine, out.fileColumns.at(spec.keyColumn),
+            if (blankKeyLine != 0 && holdsData(listSpec, row))
+                throw csv::Error(blankKeyLine, out.fileColumns.at(listSpec.keyColumn),
                                  QStringLiteral("\"%1\" is empty, so the rows from here on would not be kept")
-                                     .arg(attributeName(spec, spec.keyColumn)));
+                                     .arg(attributeName(listSpec, listSpec.keyColumn)));
         }
         out.rows.append(row);
         out.lines.append(rec.line);
