@@ -7,7 +7,7 @@
 #include "core/devfiles/LeftOutRows.h"
 #include "core/devfiles/Mib.h"
 #include "core/lang/StringTable.h"
-#include "core/project/FileNames.h"
+#include "core/base/FileNames.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

@@ -3,9 +3,8 @@
 #include "core/base/AtomicFile.h"
 #include "core/base/Paths.h"
 #include "core/base/Xml.h"
-#include "core/canopen/CanopenTables.h"
 #include "core/lang/StringTable.h"
-#include "core/snmp/SnmpTable.h"
+#include "core/project/ProjectTables.h"
 #include "core/tables/TableCsv.h"
 
 #include <QFile>
@@ -16,36 +15,9 @@ namespace cli {
 
 namespace {
 
-// The lists of a project by the names the command takes.
-struct NamedList
-{
-    const char *name;
-    const TableSchema &(*schema)();
-    int list;
-};
-
-const NamedList kLists[] = {
-    {"sdo-server-read", canopen::sdoServerSchema, 0}, {"sdo-server-write", canopen::sdoServerSchema, 1},
-    {"sdo-client-read", canopen::sdoClientSchema, 0}, {"sdo-client-write", canopen::sdoClientSchema, 1},
-    {"pdo-receive", canopen::pdoSchema, 0},           {"pdo-transmit", canopen::pdoSchema, 1},
-    {"node-guarding", canopen::nodeGuardSchema, 0},   {"restart", canopen::restartSchema, 0},
-    {"snmp-read", snmp::schema, 0},                   {"snmp-write", snmp::schema, 1},
-};
-
-const NamedList *findList(const QString &name)
-{
-    for (const NamedList &l : kLists)
-        if (name == QLatin1String(l.name))
-            return &l;
-    return nullptr;
-}
-
 QString listNames()
 {
-    QStringList names;
-    for (const NamedList &l : kLists)
-        names.append(QString::fromLatin1(l.name));
-    return names.join(QStringLiteral(", "));
+    return projecttables::listNames().join(QStringLiteral(", "));
 }
 
 void printError(const QString &text)
@@ -75,7 +47,7 @@ int importList(TableFile &table, int list, const QString &projectDir, const QStr
     DataSizes sizes;
     if (table.schema().readsDataSizes) {
         try {
-            sizes = readDataSizes(joinPath(projectDir, QStringLiteral("ParGen.xml")));
+            sizes = readDataSizes(joinPath(projectDir, QLatin1StringView(projectfile::kParGen)));
         } catch (const XmlError &) {
             // As in the editor: the bounds fall back to their defaults.
         }
@@ -109,12 +81,12 @@ int runCsv(const QStringList &args)
         printError(QStringLiteral("%1: not a project folder").arg(projectDir));
         return 1;
     }
-    const NamedList *named = findList(args[2]);
+    const std::optional<projecttables::NamedList> named = projecttables::findList(args[2]);
     if (!named) {
         printError(QStringLiteral("%1: not a list; the lists are %2").arg(args[2], listNames()));
         return 2;
     }
-    TableFile table(named->schema());
+    TableFile table(*named->schema);
     const QString path = joinPath(projectDir, table.schema().fileName);
     try {
         table.load(path);

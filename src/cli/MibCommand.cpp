@@ -2,7 +2,7 @@
 
 #include "core/base/Paths.h"
 #include "core/devfiles/Mib.h"
-#include "core/project/FileNames.h"
+#include "core/base/FileNames.h"
 
 namespace cli {
 

@@ -2,7 +2,9 @@
 // window, for build servers and scripts. It reads only the project folder.
 #include "ProductIdentity.h"
 #include "cli/Commands.h"
+#include "core/project/ProjectTables.h"
 
+#include <QByteArray>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
@@ -10,20 +12,37 @@
 
 namespace {
 
-const char *kUsage =
-    "usage: tessel-cli compile PROJECT_DIR     write PROJECT_DIR/bin/bank1.bin and bank2.bin\n"
-    "       tessel-cli check [--json] [--strict] PROJECT_DIR\n"
-    "                                          run the editors' checks and the checks across the tables\n"
-    "       tessel-cli mib PROJECT_DIR OUT_FILE  write the SNMP MIB of the project\n"
-    "       tessel-cli eds PROJECT_DIR OUT_FILE  write the CANopen EDS of the project\n"
-    "       tessel-cli csv export PROJECT_DIR LIST OUT.csv  write one list of the project as CSV\n"
-    "       tessel-cli csv import PROJECT_DIR LIST IN.csv   replace one list from CSV (checked first)\n"
-    "         LIST: sdo-server-read sdo-server-write sdo-client-read sdo-client-write pdo-receive\n"
-    "               pdo-transmit node-guarding restart snmp-read snmp-write\n"
-    "       tessel-cli eds-objects FILE.eds [--node N] [--json]  list a device EDS's objects\n"
-    "       tessel-cli -h | --help | -v | --version\n"
-    "Options go before the command; every word after it is the command's own.\n"
-    "Exit status: 0 done, 1 failed (the reason is on stderr), 2 wrong call.\n";
+// Lines of the list names wrap before this width.
+constexpr qsizetype kUsageWidth = 100;
+
+// The usage; the LIST line names the lists of the project's tables.
+QByteArray usage()
+{
+    const QByteArray indent(14, ' ');
+    QByteArray lists;
+    QByteArray line = "         LIST:";
+    for (const QString &name : projecttables::listNames()) {
+        if (line.size() + 1 + name.size() > kUsageWidth) {
+            lists += line + '\n';
+            line = indent;
+        }
+        line += ' ' + name.toLatin1();
+    }
+    lists += line + '\n';
+    return QByteArray(
+               "usage: tessel-cli compile PROJECT_DIR     write PROJECT_DIR/bin/bank1.bin and bank2.bin\n"
+               "       tessel-cli check [--json] [--strict] PROJECT_DIR\n"
+               "                                          run the editors' checks and the checks across the tables\n"
+               "       tessel-cli mib PROJECT_DIR OUT_FILE  write the SNMP MIB of the project\n"
+               "       tessel-cli eds PROJECT_DIR OUT_FILE  write the CANopen EDS of the project\n"
+               "       tessel-cli csv export PROJECT_DIR LIST OUT.csv  write one list of the project as CSV\n"
+               "       tessel-cli csv import PROJECT_DIR LIST IN.csv   replace one list from CSV (checked first)\n")
+           + lists
+           + "       tessel-cli eds-objects FILE.eds [--node N] [--json]  list a device EDS's objects\n"
+             "       tessel-cli -h | --help | -v | --version\n"
+             "Options go before the command; every word after it is the command's own.\n"
+             "Exit status: 0 done, 1 failed (the reason is on stderr), 2 wrong call.\n";
+}
 
 } // namespace
 
@@ -31,7 +50,7 @@ namespace cli {
 
 int usageError()
 {
-    std::fputs(kUsage, stderr);
+    std::fputs(usage().constData(), stderr);
     return 2;
 }
 
@@ -54,7 +73,7 @@ int main(int argc, char *argv[])
         return cli::usageError();
     }
     if (parser.isSet(help)) {
-        std::fputs(kUsage, stdout);
+        std::fputs(usage().constData(), stdout);
         return 0;
     }
     if (parser.isSet(version)) {

@@ -29,3 +29,11 @@ QString systemTrimRight(QStringView text)
         --e;
     return text.left(e).toString();
 }
+
+bool holdsControl(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return true;
+    return false;
+}

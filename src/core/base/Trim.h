@@ -9,3 +9,7 @@
 QString systemTrim(QStringView text);
 QString systemTrimLeft(QStringView text);
 QString systemTrimRight(QStringView text);
+
+// True when `text` holds a control character (below U+0020, or U+007F): a
+// cell never takes one from pasted or imported text.
+bool holdsControl(QStringView text);

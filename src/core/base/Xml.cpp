@@ -76,6 +76,14 @@ void load(pugi::xml_document &doc, const QString &path)
     parse(doc, *bytes, path);
 }
 
+bool loadIfPresent(pugi::xml_document &doc, const QString &path)
+{
+    if (!input::entryExists(path))
+        return false;
+    load(doc, path);
+    return true;
+}
+
 pugi::xml_node root(const pugi::xml_document &doc)
 {
     return doc.first_child();

@@ -38,6 +38,10 @@ void parse(pugi::xml_document &doc, const QByteArray &bytes, const QString &file
 // throws XmlError. Callers test for existence themselves first.
 void load(pugi::xml_document &doc, const QString &path);
 
+// The project files' rule: a missing file stands for its defaults (false,
+// `doc` untouched); anything in its place is loaded as by load() (true).
+bool loadIfPresent(pugi::xml_document &doc, const QString &path);
+
 // The document's first node, whatever its kind: the system's readers take it
 // as the root. When a comment, a processing instruction or a document type
 // declaration stands first, every element lookup below it finds nothing and

@@ -1,9 +1,8 @@
 #include "core/canopen/CanopenTables.h"
-#include "core/project/FileNames.h"
+#include "core/base/FileNames.h"
 
 #include "core/lang/StringIds.h"
 
-#include <QFileInfo>
 #include <cstring>
 
 namespace canopen {
@@ -29,13 +28,13 @@ int hintOf(const char *attribute)
         Str hint;
     };
     static const Hint kHints[] = {
-        {"Index", Str::HintObjectIndex},      {"SubIndex", Str::HintSubIndex},  {"NByte", Str::HintObjectBytes},
-        {"Address_B", Str::HintByteAddress},  {"Device_ID", Str::HintNodeId},
-        {"NodeID", Str::HintNodeId},          {"Poll_Time", Str::HintTime},     {"TimeOut", Str::HintTime},
-        {"Send_Time", Str::HintTime},         {"On_Change", Str::HintOnChange}, {"COB-ID", Str::HintCobId},
-        {"ADD_ID", Str::HintCobId},           {"Dimension", Str::HintPdoLength}, {"EnableSync", Str::HintSync},
-        {"NumSync", Str::HintSync},           {"GuardTime", Str::HintNodeGuarding},
-        {"LifeTimeFactor", Str::HintNodeGuarding}, {"Enable_ReStart", Str::HintRestart},
+        {attr::kIndex, Str::HintObjectIndex},      {attr::kSubIndex, Str::HintSubIndex},  {attr::kNByte, Str::HintObjectBytes},
+        {"Address_B", Str::HintByteAddress},  {attr::kDeviceId, Str::HintNodeId},
+        {attr::kNodeId, Str::HintNodeId},          {attr::kPollTime, Str::HintTime},     {attr::kTimeOut, Str::HintTime},
+        {attr::kSendTime, Str::HintTime},         {attr::kOnChange, Str::HintOnChange}, {attr::kCobId, Str::HintCobId},
+        {attr::kAddId, Str::HintCobId},           {attr::kDimension, Str::HintPdoLength}, {attr::kEnableSync, Str::HintSync},
+        {attr::kNumSync, Str::HintSync},           {attr::kGuardTime, Str::HintNodeGuarding},
+        {attr::kLifeTimeFactor, Str::HintNodeGuarding}, {attr::kEnableRestart, Str::HintRestart},
     };
     for (const Hint &h : kHints)
         if (std::strncmp(attribute, h.prefix, std::strlen(h.prefix)) == 0)
@@ -84,10 +83,12 @@ RowRule address(int column, int message, AddressArea area, std::function<bool(co
 constexpr int kAddressWidth = 74;
 
 // SDO server grids: Index, SubIndex, NByte, Address_B1..B4, Mnemonic.
-ListSpec sdoServerList(const char *element, int caption, int firstHeader, int firstMessage, AddressArea area)
+ListSpec sdoServerList(const char *element, const char *cliName, int caption, int firstHeader, int firstMessage,
+                       AddressArea area)
 {
     ListSpec l;
     l.element = element;
+    l.cliName = cliName;
     l.caption = caption;
     l.rows = 500;
     l.keyColumn = 1;
@@ -96,11 +97,11 @@ ListSpec sdoServerList(const char *element, int caption, int firstHeader, int fi
                  text(h + 1, attr::kIndex, 80),
                  text(h + 2, attr::kSubIndex, 70),
                  text(h + 3, attr::kNByte, 60),
-                 text(h + 4, "Address_B1", kAddressWidth),
-                 text(h + 5, "Address_B2", kAddressWidth),
-                 text(h + 6, "Address_B3", kAddressWidth),
-                 text(h + 7, "Address_B4", kAddressWidth),
-                 text(h + 8, "Mnemonic", 200)};
+                 text(h + 4, attr::kAddress[0], kAddressWidth),
+                 text(h + 5, attr::kAddress[1], kAddressWidth),
+                 text(h + 6, attr::kAddress[2], kAddressWidth),
+                 text(h + 7, attr::kAddress[3], kAddressWidth),
+                 text(h + 8, attr::kMnemonic, 200)};
     const int m = firstMessage;
     l.rules = {rule(1, m, range(0x2000, 0x7FFF)),
                rule(1, m + 1, [](qint32 v) { return outside(0x7000, 0x701D)(v) && outside(0x7050, 0x706D)(v); }),
@@ -117,7 +118,8 @@ ListSpec sdoServerList(const char *element, int caption, int firstHeader, int fi
 ListSpec sdoClientList(bool write)
 {
     ListSpec l;
-    l.element = write ? "SDO_Write" : "SDO_Read";
+    l.element = write ? elem::kSdoWrite : elem::kSdoRead;
+    l.cliName = write ? "sdo-client-write" : "sdo-client-read";
     l.caption = write ? 458 : 457;
     l.rows = 256;
     l.keyColumn = 1;
@@ -126,20 +128,20 @@ ListSpec sdoClientList(bool write)
     const AddressArea area = write ? AddressArea::Input : AddressArea::Output;
     const int aw = 62;
     l.columns = {numberColumn(h, 36),
-                 text(h + 1, "Device_ID", 66),
+                 text(h + 1, attr::kDeviceId, 66),
                  text(h + 2, attr::kIndex, 60),
                  text(h + 3, attr::kSubIndex, 62),
                  text(h + 4, attr::kNByte, 52),
-                 text(h + 5, "Poll_Time", 66)};
+                 text(h + 5, attr::kPollTime, 66)};
     int hh = h + 6;
     if (write)
-        l.columns.append(check(hh++, "On_Change", 70));
+        l.columns.append(check(hh++, attr::kOnChange, 70));
     const int a = int(l.columns.size()); // first address column
-    l.columns.append(text(hh++, "Address_B1", aw));
-    l.columns.append(text(hh++, "Address_B2", aw));
-    l.columns.append(text(hh++, "Address_B3", aw));
-    l.columns.append(text(hh++, "Address_B4", aw));
-    l.columns.append(text(hh++, "Mnemonic", 90));
+    l.columns.append(text(hh++, attr::kAddress[0], aw));
+    l.columns.append(text(hh++, attr::kAddress[1], aw));
+    l.columns.append(text(hh++, attr::kAddress[2], aw));
+    l.columns.append(text(hh++, attr::kAddress[3], aw));
+    l.columns.append(text(hh++, attr::kMnemonic, 90));
     l.rules = {rule(1, m, range(1, 127)),
                rule(2, m + 1, range(0x1000, 0xFFFF)),
                rule(3, m + 2, range(0, 255)),
@@ -156,7 +158,8 @@ ListSpec sdoClientList(bool write)
 ListSpec pdoList(bool transmit)
 {
     ListSpec l;
-    l.element = transmit ? "Transmit_PDO" : "Receive_PDO";
+    l.element = transmit ? elem::kTransmitPdo : elem::kReceivePdo;
+    l.cliName = transmit ? "pdo-transmit" : "pdo-receive";
     l.caption = transmit ? 399 : 398;
     l.rows = 30;
     l.keyColumn = 1;
@@ -166,19 +169,17 @@ ListSpec pdoList(bool transmit)
     const int aw = 48;
     l.columns = {numberColumn(h, 32), text(h + 1, attr::kCobId, 56), check(transmit ? 1846 : 1845, attr::kAddId, 50),
                  text(h + 2, attr::kDimension, 66)};
-    static const char *const kAddresses[8] = {"Address_B1", "Address_B2", "Address_B3", "Address_B4",
-                                              "Address_B5", "Address_B6", "Address_B7", "Address_B8"};
     for (int k = 0; k < 8; ++k)
-        l.columns.append(text(h + 3 + k, kAddresses[k], aw));
+        l.columns.append(text(h + 3 + k, attr::kAddress[k], aw));
     if (transmit) {
-        l.columns.append(text(424, "Send_Time", 66));
-        l.columns.append(check(425, "On_Change", 66));
-        l.columns.append(check(2003, "EnableSync", 44));
-        l.columns.append(text(2004, "NumSync", 62));
-        l.columns.append(text(426, "Mnemonic", 100));
+        l.columns.append(text(424, attr::kSendTime, 66));
+        l.columns.append(check(425, attr::kOnChange, 66));
+        l.columns.append(check(2003, attr::kEnableSync, 44));
+        l.columns.append(text(2004, attr::kNumSync, 62));
+        l.columns.append(text(426, attr::kMnemonic, 100));
     } else {
-        l.columns.append(text(411, "TimeOut", 66));
-        l.columns.append(text(412, "Mnemonic", 200));
+        l.columns.append(text(411, attr::kTimeOut, 66));
+        l.columns.append(text(412, attr::kMnemonic, 200));
     }
     l.rules = {rule(1, m, range(0, 2047)), rule(3, m + 1, range(1, 8)), address(4, m + 2, area)};
     for (int k = 2; k <= 8; ++k)
@@ -192,10 +193,12 @@ ListSpec pdoList(bool transmit)
 TableSchema makeSdoServer()
 {
     TableSchema s;
+    s.id = TableId::SdoServer;
     s.fileName = QLatin1StringView(projectfile::kSdoServer);
-    s.root = "EtherNetIP_to_SDO_CANopen";
-    s.lists = {sdoServerList("SDO_Read", 508, 510, 529, AddressArea::Input),
-               sdoServerList("SDO_Write", 509, 519, 537, AddressArea::Output)};
+    s.shortName = int(Str::SdoServerShortName);
+    s.root = elem::kCanopenRoot;
+    s.lists = {sdoServerList(elem::kSdoRead, "sdo-server-read", 508, 510, 529, AddressArea::Input),
+               sdoServerList(elem::kSdoWrite, "sdo-server-write", 509, 519, 537, AddressArea::Output)};
     s.errorRow = 528;
     s.readsDataSizes = true;
     s.caption = 502;
@@ -213,8 +216,10 @@ TableSchema makeSdoServer()
 TableSchema makeSdoClient()
 {
     TableSchema s;
+    s.id = TableId::SdoClient;
     s.fileName = QLatin1StringView(projectfile::kSdoClient);
-    s.root = "EtherNetIP_to_SDO_CANopen";
+    s.shortName = int(Str::SdoClientShortName);
+    s.root = elem::kCanopenRoot;
     s.lists = {sdoClientList(false), sdoClientList(true)};
     s.edsImport = TableSchema::EdsImport::SdoClient;
     s.errorRow = 482;
@@ -234,8 +239,10 @@ TableSchema makeSdoClient()
 TableSchema makePdo()
 {
     TableSchema s;
+    s.id = TableId::Pdo;
     s.fileName = QLatin1StringView(projectfile::kPdo);
-    s.root = "EtherNetIP_to_SDO_CANopen";
+    s.shortName = int(Str::PdoShortName);
+    s.root = elem::kCanopenRoot;
     s.lists = {pdoList(false), pdoList(true)};
     s.edsImport = TableSchema::EdsImport::Pdo;
     s.errorRow = 427;
@@ -255,13 +262,15 @@ TableSchema makePdo()
 TableSchema makeNodeGuard()
 {
     TableSchema s;
+    s.id = TableId::NodeGuard;
     s.fileName = QLatin1StringView(projectfile::kNodeGuard);
-    s.root = "Node_Guarding";
+    s.root = elem::kNodeGuardRoot;
     ListSpec l;
+    l.cliName = "node-guarding";
     l.rows = 32;
     l.keyColumn = 1;
-    l.columns = {numberColumn(1706, 36), text(1707, "NodeID", 90), text(1708, "GuardTime", 100),
-                 text(1709, "LifeTimeFactor", 120), text(1710, "Mnemonic", 200)};
+    l.columns = {numberColumn(1706, 36), text(1707, attr::kNodeId, 90), text(1708, attr::kGuardTime, 100),
+                 text(1709, attr::kLifeTimeFactor, 120), text(1710, attr::kMnemonic, 200)};
     l.rules = {rule(1, 1712, range(1, 127)), rule(2, 1713, range(1, 65535)), rule(3, 1714, range(1, 255))};
     s.lists = {l};
     s.errorRow = 1711;
@@ -280,15 +289,17 @@ TableSchema makeNodeGuard()
 TableSchema makeRestart()
 {
     TableSchema s;
+    s.id = TableId::Restart;
     s.fileName = QLatin1StringView(projectfile::kRestart);
-    s.root = "Enable_ReStart_CANopen";
+    s.root = elem::kRestartRoot;
     ListSpec l;
+    l.cliName = "restart";
     l.rows = 127;
     l.keyColumn = 0;
-    ColumnSpec enable = check(1607, "Enable_ReStart", 110);
+    ColumnSpec enable = check(1607, attr::kEnableRestart, 110);
     enable.initial = QStringLiteral("N");
     enable.missing = QStringLiteral("N");
-    l.columns = {numberColumn(1606, 90), enable, text(1608, "Mnemonic", 300)};
+    l.columns = {numberColumn(1606, 90), enable, text(1608, attr::kMnemonic, 300)};
     s.lists = {l};
     s.checked = false;
     s.caption = 1600;
@@ -332,15 +343,6 @@ const TableSchema &restartSchema()
 {
     static const TableSchema s = makeRestart();
     return s;
-}
-
-const TableSchema *schemaForFile(const QString &fileName)
-{
-    const QString name = QFileInfo(fileName).fileName();
-    for (const TableSchema *s : {&sdoServerSchema(), &sdoClientSchema(), &pdoSchema(), &nodeGuardSchema(), &restartSchema()})
-        if (s->fileName == name)
-            return s;
-    return nullptr;
 }
 
 } // namespace canopen

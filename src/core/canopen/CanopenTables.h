@@ -12,7 +12,4 @@ const TableSchema &pdoSchema();       // PDO_CANopen.xml (step 5)
 const TableSchema &nodeGuardSchema(); // NodeGuard.xml (step 6)
 const TableSchema &restartSchema();   // ReStart_CANopen.xml (step 7)
 
-// The schema whose file name is `fileName` (case-sensitive), or nullptr.
-const TableSchema *schemaForFile(const QString &fileName);
-
 } // namespace canopen

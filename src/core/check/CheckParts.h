@@ -6,6 +6,7 @@
 #include "core/params/CommParams.h"
 #include "core/tables/TableFile.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -17,12 +18,9 @@ struct LoadedProject
 {
     std::optional<params::CommParams> params;
     DataSizes sizes;
-    std::unique_ptr<TableFile> sdoServer;
-    std::unique_ptr<TableFile> sdoClient;
-    std::unique_ptr<TableFile> pdo;
-    std::unique_ptr<TableFile> nodeGuard;
-    std::unique_ptr<TableFile> restart;
-    std::unique_ptr<TableFile> snmp;
+    std::array<std::unique_ptr<TableFile>, kTableCount> tables; // by table id
+
+    const TableFile *table(TableId id) const { return tables[size_t(id)].get(); }
 };
 
 // A row of a table file as a RowRef (column 0: no cell).

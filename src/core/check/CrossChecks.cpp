@@ -68,9 +68,10 @@ constexpr int kSubIndexColumn = 2;
 // gateway's node ID when Add ID is ticked (as the compiler sets the mode).
 void checkDuplicateCobIds(const LoadedProject &project, const StringTable &strings, QList<Finding> &out)
 {
-    if (!project.pdo)
+    const TableFile *pdoTable = project.table(TableId::Pdo);
+    if (!pdoTable)
         return;
-    const TableFile &pdo = *project.pdo;
+    const TableFile &pdo = *pdoTable;
     const std::optional<qint32> node = nodeId(project);
     Groups groups;
     for (int li = 0; li < pdo.gridCount(); ++li) {
@@ -94,9 +95,10 @@ void checkDuplicateCobIds(const LoadedProject &project, const StringTable &strin
 // or across both: the master would find one object under two entries.
 void checkDuplicateObjects(const LoadedProject &project, const StringTable &strings, QList<Finding> &out)
 {
-    if (!project.sdoServer)
+    const TableFile *serverTable = project.table(TableId::SdoServer);
+    if (!serverTable)
         return;
-    const TableFile &server = *project.sdoServer;
+    const TableFile &server = *serverTable;
     Groups groups;
     for (int li = 0; li < server.gridCount(); ++li) {
         const GridModel &g = server.grid(li);
@@ -146,10 +148,11 @@ QList<MibObject> mibObjects(const TableFile &table, snmp::Grid grid)
 // descriptions are a row error of the SNMP table itself.
 void checkMibNames(const LoadedProject &project, const StringTable &strings, QList<Finding> &out)
 {
-    if (!project.snmp)
+    const TableFile *snmpTable = project.table(TableId::SnmpTrap);
+    if (!snmpTable)
         return;
-    const QList<MibObject> read = mibObjects(*project.snmp, snmp::Grid::Read);
-    const QList<MibObject> write = mibObjects(*project.snmp, snmp::Grid::Write);
+    const QList<MibObject> read = mibObjects(*snmpTable, snmp::Grid::Read);
+    const QList<MibObject> write = mibObjects(*snmpTable, snmp::Grid::Write);
 
     // Names the module makes up for objects: notifications, and objects
     // without a description.

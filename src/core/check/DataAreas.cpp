@@ -87,23 +87,12 @@ private:
     int m_use = -1;
 };
 
-TableKind kindOf(const TableFile &table)
-{
-    const QString &name = table.schema().fileName;
-    if (name.startsWith(QLatin1String("SDO_Server")))
-        return TableKind::SdoServer;
-    if (name.startsWith(QLatin1String("SDO_Client")))
-        return TableKind::SdoClient;
-    return TableKind::Pdo;
-}
-
 // The address cells of a CANopen table, found from its check rules: every
 // address rule that applies to a row names one byte of the rule's area.
 // Rows bring data from CANopen into the output area and take data for
 // CANopen from the input area.
-void mapCanopenTable(const TableFile &table, Report &report)
+void mapCanopenTable(const TableFile &table, TableKind kind, Report &report)
 {
-    const TableKind kind = kindOf(table);
     for (int li = 0; li < table.schema().lists.size(); ++li) {
         const ListSpec &list = table.schema().lists.at(li);
         const GridModel &g = table.grid(li);
@@ -293,11 +282,15 @@ void mapDataAreas(const LoadedProject &project, const StringTable &strings, Repo
 {
     startMap(report.input, Area::Input, project.sizes.input);
     startMap(report.output, Area::Output, project.sizes.output);
-    for (const TableFile *t : {project.sdoServer.get(), project.sdoClient.get(), project.pdo.get()})
-        if (t)
-            mapCanopenTable(*t, report);
-    if (project.snmp)
-        mapSnmpTable(*project.snmp, strings, report);
+    for (const std::unique_ptr<TableFile> &t : project.tables) {
+        const std::optional<TableKind> kind = t ? tableKind(t->schema().id) : std::nullopt;
+        if (!kind)
+            continue;
+        if (*kind == TableKind::Snmp)
+            mapSnmpTable(*t, strings, report);
+        else
+            mapCanopenTable(*t, *kind, report);
+    }
     mapTriggeredSdo(project, report);
     for (const AreaMap *map : {&report.input, &report.output})
         addRunFindings(*map, Kind::Overlap, strings, report.findings);

@@ -3,11 +3,10 @@
 #include "core/base/Paths.h"
 #include "core/base/WholeNumber.h"
 #include "core/base/Xml.h"
-#include "core/canopen/CanopenTables.h"
 #include "core/check/CheckParts.h"
 #include "core/lang/StringTable.h"
 #include "core/params/CommParamsCheck.h"
-#include "core/snmp/SnmpTable.h"
+#include "core/project/ProjectTables.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -56,6 +55,19 @@ Severity severityOf(Kind kind)
     case Kind::Unfed: return Severity::Note;
     default: return Severity::Warning;
     }
+}
+
+std::optional<TableKind> tableKind(TableId id)
+{
+    switch (id) {
+    case TableId::SdoServer: return TableKind::SdoServer;
+    case TableId::SdoClient: return TableKind::SdoClient;
+    case TableId::Pdo: return TableKind::Pdo;
+    case TableId::SnmpTrap: return TableKind::Snmp;
+    case TableId::NodeGuard:
+    case TableId::Restart: break;
+    }
+    return std::nullopt;
 }
 
 bool Report::filesOk() const
@@ -198,12 +210,8 @@ Report checkProject(const QString &projectFolder, const StringTable &strings)
     LoadedProject project;
     checkParGen(projectFolder, strings, project, report);
     const DataSizes &sizes = project.sizes;
-    project.sdoServer = checkTable(projectFolder, canopen::sdoServerSchema(), strings, sizes, report);
-    project.sdoClient = checkTable(projectFolder, canopen::sdoClientSchema(), strings, sizes, report);
-    project.pdo = checkTable(projectFolder, canopen::pdoSchema(), strings, sizes, report);
-    project.nodeGuard = checkTable(projectFolder, canopen::nodeGuardSchema(), strings, sizes, report);
-    project.restart = checkTable(projectFolder, canopen::restartSchema(), strings, sizes, report);
-    project.snmp = checkTable(projectFolder, snmp::schema(), strings, sizes, report);
+    for (const TableSchema *schema : projecttables::all())
+        project.tables[size_t(schema->id)] = checkTable(projectFolder, *schema, strings, sizes, report);
 
     mapDataAreas(project, strings, report);
     checkDuplicateCobIds(project, strings, report.findings);

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 class StringTable;
@@ -23,6 +24,10 @@ enum class Area { None, Input, Output };
 // The kinds of table that use the data areas (the colours of the map).
 enum class TableKind : quint8 { SdoServer, SdoClient, Pdo, Snmp, TriggeredSdo };
 inline constexpr int kTableKindCount = 5;
+
+// The kind of the rows of table `id` in the maps; nothing for a table
+// whose rows use no data area.
+std::optional<TableKind> tableKind(TableId id);
 
 // Names as tessel-cli prints them: "error", "row-error", "input".
 const char *severityName(Severity severity);

@@ -2,7 +2,7 @@
 
 #include "core/compiler/ByteWriter.h"
 #include "core/compiler/TableRows.h"
-#include "core/project/FileNames.h"
+#include "core/base/FileNames.h"
 
 namespace compiler {
 
@@ -41,12 +41,12 @@ void fillSdoAddresses(const Row &row, AccessEntry &e)
     const qint32 nByte = row.required(attr::kNByte);
     e.byteCount = quint8(nByte);
     e.address.fill(0);
-    e.address[4] = quint16(row.required("Address_B1"));
+    e.address[4] = quint16(row.required(attr::kAddress[0]));
     if (nByte >= 2)
-        e.address[5] = quint16(row.required("Address_B2"));
+        e.address[5] = quint16(row.required(attr::kAddress[1]));
     if (nByte >= 4) {
-        e.address[6] = quint16(row.required("Address_B3"));
-        e.address[7] = quint16(row.required("Address_B4"));
+        e.address[6] = quint16(row.required(attr::kAddress[2]));
+        e.address[7] = quint16(row.required(attr::kAddress[3]));
     }
     e.reserved = 0;
 }
@@ -55,15 +55,13 @@ void fillSdoAddresses(const Row &row, AccessEntry &e)
 // the dimension reaches k, else 0.
 void fillPdoAddresses(const Row &row, AccessEntry &e)
 {
-    static const char *const kNames[8] = {"Address_B1", "Address_B2", "Address_B3", "Address_B4",
-                                          "Address_B5", "Address_B6", "Address_B7", "Address_B8"};
     const qint32 dimension = row.required(attr::kDimension);
     e.byteCount = quint8(dimension);
     e.address.fill(0);
-    e.address[0] = quint16(row.required(kNames[0]));
+    e.address[0] = quint16(row.required(attr::kAddress[0]));
     for (int k = 2; k <= 8; ++k) {
         if (dimension >= k)
-            e.address[std::size_t(k - 1)] = quint16(row.required(kNames[k - 1]));
+            e.address[std::size_t(k - 1)] = quint16(row.required(attr::kAddress[k - 1]));
     }
 }
 
@@ -80,14 +78,14 @@ void fillSdoServerRow(const Row &row, AccessEntry &e, bool write)
 void fillSdoClientRow(const Row &row, AccessEntry &e, bool write)
 {
     e.cobId = 0;
-    e.nodeId = quint8(row.required("Device_ID"));
+    e.nodeId = quint8(row.required(attr::kDeviceId));
     fillSdoObject(row, e);
-    e.time = quint32(row.required("Poll_Time"));
+    e.time = quint32(row.required(attr::kPollTime));
     fillSdoAddresses(row, e);
     if (!write)
         e.mode = 0;
     else
-        e.mode = row.isY("On_Change") ? quint8(kModeWrite | kModeOnChange) : kModeWrite;
+        e.mode = row.isY(attr::kOnChange) ? quint8(kModeWrite | kModeOnChange) : kModeWrite;
 }
 
 void fillReceivePdoRow(const Row &row, AccessEntry &e)
@@ -97,7 +95,7 @@ void fillReceivePdoRow(const Row &row, AccessEntry &e)
     e.subIndex = 0;
     e.nodeId = 0;
     e.mode = 0;
-    e.time = quint32(row.required("TimeOut"));
+    e.time = quint32(row.required(attr::kTimeOut));
     if (row.isY(attr::kAddId))
         e.mode += kModeAddId;
     fillPdoAddresses(row, e);
@@ -110,12 +108,12 @@ void fillTransmitPdoRow(const Row &row, AccessEntry &e)
     e.index = 0;
     e.subIndex = 0;
     e.nodeId = 0;
-    e.time = quint32(row.required("Send_Time"));
+    e.time = quint32(row.required(attr::kSendTime));
     fillPdoAddresses(row, e);
-    e.mode = row.isY("On_Change") ? quint8(kModeWrite | kModeOnChange) : kModeWrite;
-    if (row.isY("EnableSync")) {
+    e.mode = row.isY(attr::kOnChange) ? quint8(kModeWrite | kModeOnChange) : kModeWrite;
+    if (row.isY(attr::kEnableSync)) {
         e.mode = kModeSync | kModeWrite;
-        e.time = quint32(row.number("NumSync").value_or(0));
+        e.time = quint32(row.number(attr::kNumSync).value_or(0));
     }
     if (row.isY(attr::kAddId))
         e.mode += kModeAddId;
@@ -129,7 +127,7 @@ void readTwoLists(const QString &path, const char *firstList, const char *second
                   FillFirst fillFirst, FillSecond fillSecond)
 {
     pugi::xml_document doc;
-    if (!rows::loadIfPresent(doc, path))
+    if (!xml::loadIfPresent(doc, path))
         return;
     const pugi::xml_node root = xml::root(doc);
     record.accessCounts[first] = rows::readList(xml::child(root, firstList), path, QString::fromLatin1(firstList),
@@ -157,7 +155,7 @@ void writeAccessEntry(ByteWriter &w, const AccessEntry &e)
 void readSdoServer(const QString &path, CanopenTables &tables, ParGenRecord &record, DroppedRowsList &dropped)
 {
     readTwoLists(
-        path, "SDO_Read", "SDO_Write", tables, record, SdoServerRead, SdoServerWrite, dropped,
+        path, elem::kSdoRead, elem::kSdoWrite, tables, record, SdoServerRead, SdoServerWrite, dropped,
         [](const Row &row, AccessEntry &e) { fillSdoServerRow(row, e, false); },
         [](const Row &row, AccessEntry &e) { fillSdoServerRow(row, e, true); });
 }
@@ -165,14 +163,14 @@ void readSdoServer(const QString &path, CanopenTables &tables, ParGenRecord &rec
 void readSdoClient(const QString &path, CanopenTables &tables, ParGenRecord &record, DroppedRowsList &dropped)
 {
     readTwoLists(
-        path, "SDO_Read", "SDO_Write", tables, record, SdoClientRead, SdoClientWrite, dropped,
+        path, elem::kSdoRead, elem::kSdoWrite, tables, record, SdoClientRead, SdoClientWrite, dropped,
         [](const Row &row, AccessEntry &e) { fillSdoClientRow(row, e, false); },
         [](const Row &row, AccessEntry &e) { fillSdoClientRow(row, e, true); });
 }
 
 void readPdo(const QString &path, CanopenTables &tables, ParGenRecord &record, DroppedRowsList &dropped)
 {
-    readTwoLists(path, "Receive_PDO", "Transmit_PDO", tables, record, ReceivePdo, TransmitPdo, dropped,
+    readTwoLists(path, elem::kReceivePdo, elem::kTransmitPdo, tables, record, ReceivePdo, TransmitPdo, dropped,
                  fillReceivePdoRow, fillTransmitPdoRow);
 }
 
@@ -180,7 +178,7 @@ void readNodeGuard(const QString &path, CanopenTables &tables, ParGenRecord &rec
 {
     record.nodeGuardCount = 0;
     pugi::xml_document doc;
-    if (!rows::loadIfPresent(doc, path))
+    if (!xml::loadIfPresent(doc, path))
         return;
     const pugi::xml_node root = xml::root(doc);
     const QString list = QString::fromUtf8(root.name());
@@ -188,21 +186,21 @@ void readNodeGuard(const QString &path, CanopenTables &tables, ParGenRecord &rec
     // attribute gives 0.
     record.nodeGuardCount = rows::readList(root, path, list, std::span<NodeGuardEntry>(tables.nodeGuard), dropped,
                                            [](const Row &row, NodeGuardEntry &e) {
-                                               e.nodeId = quint8(row.number("NodeID").value_or(0));
-                                               e.guardTime = quint16(row.number("GuardTime").value_or(0));
-                                               e.lifeTimeFactor = quint8(row.number("LifeTimeFactor").value_or(0));
+                                               e.nodeId = quint8(row.number(attr::kNodeId).value_or(0));
+                                               e.guardTime = quint16(row.number(attr::kGuardTime).value_or(0));
+                                               e.lifeTimeFactor = quint8(row.number(attr::kLifeTimeFactor).value_or(0));
                                            });
 }
 
 void readRestart(const QString &path, ParGenRecord &record, DroppedRowsList &dropped)
 {
     pugi::xml_document doc;
-    if (!rows::loadIfPresent(doc, path))
+    if (!xml::loadIfPresent(doc, path))
         return;
     const pugi::xml_node root = xml::root(doc);
     int i = 0;
     rows::forEachElement(root, nullptr, [&](pugi::xml_node n) {
-        if (i < layout::kRestartBits && xml::attribute(n, "Enable_ReStart") == QStringLiteral("Y"))
+        if (i < layout::kRestartBits && xml::attribute(n, attr::kEnableRestart) == QStringLiteral("Y"))
             record.restartMask[std::size_t(i / 8)] |= quint8(1u << (i % 8));
         ++i;
     });

@@ -2,7 +2,6 @@
 
 #include "core/base/WholeNumber.h"
 #include "core/base/Xml.h"
-#include "core/base/InputFile.h"
 #include "core/compiler/ByteWriter.h"
 #include "core/params/CommParams.h"
 
@@ -66,10 +65,9 @@ void readParGen(ParGenRecord &record, const QString &path)
     record.fixed99 = 2;
     record.nodeGuardAddress = layout::kNodeGuardAddress;
 
-    if (!input::entryExists(path))
-        return;
     pugi::xml_document doc;
-    xml::load(doc, path);
+    if (!xml::loadIfPresent(doc, path))
+        return;
     const pugi::xml_node root = xml::root(doc);
 
     const char *const kIp[4] = {element(F::Ip1), element(F::Ip2), element(F::Ip3), element(F::Ip4)};

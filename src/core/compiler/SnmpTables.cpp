@@ -4,7 +4,7 @@
 
 #include "core/compiler/ByteWriter.h"
 #include "core/compiler/TableRows.h"
-#include "core/project/FileNames.h"
+#include "core/base/FileNames.h"
 
 namespace compiler {
 
@@ -53,33 +53,33 @@ namespace {
 // length, description, conversion.
 void fillCommon(const Row &row, SnmpEntry &e)
 {
-    row.textField("Community_Name", e.community);
+    row.textField(attr::kCommunityName, e.community);
     e.flags = 0;
     if (row.upperEquals(attr::kType, QLatin1StringView("INT")))
         e.flags |= kSnmpTypeInt;
     e.position = quint16(row.number(attr::kPosition).value_or(0));
-    e.bit = quint16(row.number("Bit").value_or(0));
+    e.bit = quint16(row.number(attr::kBit).value_or(0));
     // NumBits: a missing attribute leaves 0, an unreadable one counts 1; a
     // String object's length is given in bytes.
-    e.lengthBits = row.has("NumBits") ? quint16(row.number("NumBits").value_or(1)) : 0;
+    e.lengthBits = row.has(attr::kNumBits) ? quint16(row.number(attr::kNumBits).value_or(1)) : 0;
     if (!(e.flags & kSnmpTypeInt))
         e.lengthBits = quint16(e.lengthBits * 8);
     row.textField(attr::kDescription, e.description);
-    e.conversion = row.withAttribute("Conversion", conversionCode);
+    e.conversion = row.withAttribute(attr::kConversion, conversionCode);
 }
 
 void fillRead(const Row &row, SnmpEntry &e)
 {
     fillCommon(row, e);
-    if (row.isYAnyCase("On_Change"))
+    if (row.isYAnyCase(attr::kOnChange))
         e.flags |= kSnmpTrapOnChange;
-    if (row.isYAnyCase("On_Command"))
+    if (row.isYAnyCase(attr::kOnCommand))
         e.flags |= kSnmpTrapOnCommand;
-    if (row.isYAnyCase("On_Timer"))
+    if (row.isYAnyCase(attr::kOnTimer))
         e.flags |= kSnmpTrapOnTimer;
-    e.time = quint32(row.number("Time").value_or(0));
+    e.time = quint32(row.number(attr::kTime).value_or(0));
     int ip[4] = {0, 0, 0, 0};
-    row.withAttribute("IP_Address", [&ip](QStringView t) { return Str_To_IP(t.toString(), ip[0], ip[1], ip[2], ip[3]); });
+    row.withAttribute(attr::kIpAddress, [&ip](QStringView t) { return Str_To_IP(t.toString(), ip[0], ip[1], ip[2], ip[3]); });
     e.ipAddress = quint32(ip[0]) << 24 | quint32(ip[1]) << 16 | quint32(ip[2]) << 8 | quint32(ip[3]);
 }
 
@@ -99,7 +99,7 @@ quint32 readEnabledRows(pugi::xml_node list, const QString &path, const QString 
     int rowNumber = 0;
     int enabled = 0;
     quint32 count = 0;
-    rows::forEachElement(list, "row", [&](pugi::xml_node n) {
+    rows::forEachElement(list, elem::kRow, [&](pugi::xml_node n) {
         ++rowNumber;
         const Row row(n, path, listName, rowNumber);
         if (!row.isYAnyCase(attr::kEnable))
@@ -136,13 +136,13 @@ void readSnmpTrap(const QString &path, SnmpTables &tables, ParGenRecord &record,
     record.snmpWriteAddress = layout::kSnmpWriteAddress;
 
     pugi::xml_document doc;
-    if (!rows::loadIfPresent(doc, path))
+    if (!xml::loadIfPresent(doc, path))
         return;
     const pugi::xml_node root = xml::root(doc);
-    record.snmpReadCount = readEnabledRows(xml::child(root, "SNMP_Trap_Read"), path, QStringLiteral("SNMP_Trap_Read"),
+    record.snmpReadCount = readEnabledRows(xml::child(root, elem::kSnmpTrapRead), path, QString::fromLatin1(elem::kSnmpTrapRead),
                                            tables.read, dropped, fillRead);
-    record.snmpWriteCount = readEnabledRows(xml::child(root, "SNMP_Trap_Write"), path,
-                                            QStringLiteral("SNMP_Trap_Write"), tables.write, dropped, fillWrite);
+    record.snmpWriteCount = readEnabledRows(xml::child(root, elem::kSnmpTrapWrite), path,
+                                            QString::fromLatin1(elem::kSnmpTrapWrite), tables.write, dropped, fillWrite);
 }
 
 qsizetype buildSnmpImage(const SnmpTables &tables, QByteArray &bank1, qsizetype position)

@@ -2,7 +2,6 @@
 
 #include "core/base/WholeNumber.h"
 #include "core/base/Xml.h"
-#include "core/base/InputFile.h"
 #include "core/compiler/ByteWriter.h"
 #include "core/compiler/CompileError.h"
 
@@ -158,15 +157,6 @@ quint32 readList(pugi::xml_node list, const QString &file, const QString &listNa
     if (rows > int(table.size()))
         dropped.append({file, listName, int(table.size()), rows});
     return count;
-}
-
-// Loads `path` into `doc` when the file exists; false when it does not.
-inline bool loadIfPresent(pugi::xml_document &doc, const QString &path)
-{
-    if (!input::entryExists(path))
-        return false;
-    xml::load(doc, path);
-    return true;
 }
 
 } // namespace compiler::rows

@@ -5,8 +5,7 @@
 #include "core/base/Paths.h"
 #include "core/base/WholeNumber.h"
 #include "core/base/Xml.h"
-#include "core/base/InputFile.h"
-#include "core/project/FileNames.h"
+#include "core/base/FileNames.h"
 
 #include <QFileInfo>
 #include <QTimeZone>
@@ -167,7 +166,7 @@ void readSdoList(QList<SdoIndex> &objects, pugi::xml_node list, const char *list
 {
     int number = 0;
     for (pugi::xml_node row = list.first_child(); row; row = row.next_sibling()) {
-        if (row.type() != pugi::node_element || std::strcmp(row.name(), "row") != 0)
+        if (row.type() != pugi::node_element || std::strcmp(row.name(), elem::kRow) != 0)
             continue;
         ++number;
         addSdoRow(objects, row, readOnly,
@@ -295,26 +294,24 @@ void writeManufacturerObject(Lines &out, const SdoIndex &object)
 PdoSummary readPdoSummary(const QString &pdoPath)
 {
     PdoSummary summary;
-    if (!input::entryExists(pdoPath))
-        return summary;
     pugi::xml_document doc;
-    xml::load(doc, pdoPath);
+    if (!xml::loadIfPresent(doc, pdoPath))
+        return summary;
     const pugi::xml_node root = xml::root(doc);
-    summary.receive = readPdoList(xml::child(root, "Receive_PDO"));
-    summary.transmit = readPdoList(xml::child(root, "Transmit_PDO"));
+    summary.receive = readPdoList(xml::child(root, elem::kReceivePdo));
+    summary.transmit = readPdoList(xml::child(root, elem::kTransmitPdo));
     return summary;
 }
 
 QList<SdoIndex> readSdoObjects(const QString &sdoServerPath)
 {
     QList<SdoIndex> objects;
-    if (!input::entryExists(sdoServerPath))
-        return objects;
     pugi::xml_document doc;
-    xml::load(doc, sdoServerPath);
+    if (!xml::loadIfPresent(doc, sdoServerPath))
+        return objects;
     const pugi::xml_node root = xml::root(doc);
-    readSdoList(objects, xml::child(root, "SDO_Read"), "SDO_Read", true, sdoServerPath);
-    readSdoList(objects, xml::child(root, "SDO_Write"), "SDO_Write", false, sdoServerPath);
+    readSdoList(objects, xml::child(root, elem::kSdoRead), elem::kSdoRead, true, sdoServerPath);
+    readSdoList(objects, xml::child(root, elem::kSdoWrite), elem::kSdoWrite, false, sdoServerPath);
     for (SdoIndex &o : objects)
         std::stable_sort(o.subIndexes.begin(), o.subIndexes.end(),
                          [](const SdoSubType &a, const SdoSubType &b) { return a.sub < b.sub; });

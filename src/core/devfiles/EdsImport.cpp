@@ -1,5 +1,7 @@
 #include "core/devfiles/EdsImport.h"
 
+#include "core/base/FileNames.h"
+
 namespace devfiles {
 
 namespace {
@@ -126,12 +128,12 @@ ImportPlan sdoClientRows(const QList<SdoPick> &picks, int nodeId, int firstAddre
         ImportRow row;
         row.list = pick.list;
         row.label = objectLabel(v);
-        row.cells = {{QStringLiteral("Device_ID"), QString::number(nodeId)},
-                     {QStringLiteral("Index"), QStringLiteral("0x") + hex(v.index, 4)},
-                     {QStringLiteral("SubIndex"), QString::number(v.sub)},
-                     {QStringLiteral("NByte"), QString::number(sdoByteCount(v))}};
+        row.cells = {{QString::fromLatin1(attr::kDeviceId), QString::number(nodeId)},
+                     {QString::fromLatin1(attr::kIndex), QStringLiteral("0x") + hex(v.index, 4)},
+                     {QString::fromLatin1(attr::kSubIndex), QString::number(v.sub)},
+                     {QString::fromLatin1(attr::kNByte), QString::number(sdoByteCount(v))}};
         addAddresses(row, sdoByteCount(v), next);
-        row.cells.append({QStringLiteral("Mnemonic"), v.name.left(20)});
+        row.cells.append({QString::fromLatin1(attr::kMnemonic), v.name.left(20)});
         plan.rows.append(row);
     }
     return plan;
@@ -176,9 +178,9 @@ ImportPlan pdoRows(const QList<DevicePdo> &pdos, int firstAddress)
         ImportRow row;
         row.list = pdo.list;
         row.label = pdo.label();
-        row.cells = {{QStringLiteral("COB-ID"), QStringLiteral("0x") + QString::number(pdo.cobId, 16).toUpper()},
-                     {QStringLiteral("ADD_ID"), QStringLiteral("N")},
-                     {QStringLiteral("Dimension"), QString::number(pdo.bytes)}};
+        row.cells = {{QString::fromLatin1(attr::kCobId), QStringLiteral("0x") + QString::number(pdo.cobId, 16).toUpper()},
+                     {QString::fromLatin1(attr::kAddId), QStringLiteral("N")},
+                     {QString::fromLatin1(attr::kDimension), QString::number(pdo.bytes)}};
         addAddresses(row, pdo.bytes, next);
         plan.rows.append(row);
     }

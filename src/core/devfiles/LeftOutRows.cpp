@@ -2,10 +2,9 @@
 
 #include "core/base/Paths.h"
 #include "core/base/Xml.h"
-#include "core/base/InputFile.h"
 #include "core/devfiles/Eds.h"
 #include "core/devfiles/Mib.h"
-#include "core/project/FileNames.h"
+#include "core/base/FileNames.h"
 
 #include <QFileInfo>
 #include <cstring>
@@ -14,16 +13,15 @@ namespace devfiles {
 
 namespace {
 
-bool loadIfPresent(pugi::xml_document &doc, const QString &path)
+// A file that is missing or cannot be read adds no rows here: its own
+// reader reports it.
+bool loadIfReadable(pugi::xml_document &doc, const QString &path)
 {
-    if (!input::entryExists(path))
-        return false;
     try {
-        xml::load(doc, path);
+        return xml::loadIfPresent(doc, path);
     } catch (const XmlError &) {
         return false;
     }
-    return true;
 }
 
 void snmpList(QList<LeftOutRow> &out, pugi::xml_node root, const char *listName)
@@ -31,7 +29,7 @@ void snmpList(QList<LeftOutRow> &out, pugi::xml_node root, const char *listName)
     int position = 0;
     int enabled = 0;
     for (pugi::xml_node row = xml::child(root, listName).first_child(); row; row = row.next_sibling()) {
-        if (row.type() != pugi::node_element || std::strcmp(row.name(), "row") != 0)
+        if (row.type() != pugi::node_element || std::strcmp(row.name(), elem::kRow) != 0)
             continue;
         ++position;
         const auto enable = xml::attribute(row, attr::kEnable);
@@ -62,14 +60,14 @@ QList<LeftOutRow> leftOutRows(const QString &projectFolder)
 {
     QList<LeftOutRow> out;
     pugi::xml_document snmp;
-    if (loadIfPresent(snmp, joinPath(projectFolder, QLatin1StringView(projectfile::kSnmpTrap)))) {
-        snmpList(out, xml::root(snmp), "SNMP_Trap_Read");
-        snmpList(out, xml::root(snmp), "SNMP_Trap_Write");
+    if (loadIfReadable(snmp, joinPath(projectFolder, QLatin1StringView(projectfile::kSnmpTrap)))) {
+        snmpList(out, xml::root(snmp), elem::kSnmpTrapRead);
+        snmpList(out, xml::root(snmp), elem::kSnmpTrapWrite);
     }
     pugi::xml_document pdo;
-    if (loadIfPresent(pdo, joinPath(projectFolder, QLatin1StringView(projectfile::kPdo)))) {
-        pdoList(out, xml::root(pdo), "Receive_PDO");
-        pdoList(out, xml::root(pdo), "Transmit_PDO");
+    if (loadIfReadable(pdo, joinPath(projectFolder, QLatin1StringView(projectfile::kPdo)))) {
+        pdoList(out, xml::root(pdo), elem::kReceivePdo);
+        pdoList(out, xml::root(pdo), elem::kTransmitPdo);
     }
     return out;
 }

@@ -5,9 +5,8 @@
 #include "core/base/Prompter.h"
 #include "core/base/ValueHelpers.h"
 #include "core/base/Xml.h"
-#include "core/base/InputFile.h"
 #include "core/lang/StringTable.h"
-#include "core/project/FileNames.h"
+#include "core/base/FileNames.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -29,7 +28,7 @@ void readList(pugi::xml_node list, QList<MibEntry> &entries)
 {
     int number = 0;
     for (pugi::xml_node row = list.first_child(); row; row = row.next_sibling()) {
-        if (row.type() != pugi::node_element || std::strcmp(row.name(), "row") != 0)
+        if (row.type() != pugi::node_element || std::strcmp(row.name(), elem::kRow) != 0)
             continue;
         ++number;
         if (!isEnabledRow(row))
@@ -126,14 +125,9 @@ bool isMibName(const QString &text)
 
 QStringList mibFixedNames()
 {
-    QStringList names = {QStringLiteral("enterprises"), QStringLiteral("identity"),  QStringLiteral("varnholt"),
-                         QStringLiteral("gateway"),     QStringLiteral("application"), QStringLiteral("data"),
-                         QStringLiteral("hellostring"), QStringLiteral("countin"),   QStringLiteral("countout"),
-                         QStringLiteral("bufferin"),    QStringLiteral("bufferinval"), QStringLiteral("bufferout"),
-                         QStringLiteral("bufferoutval"), QStringLiteral("traps"),    QStringLiteral("trapsval")};
-    for (const char *group : {"bufferin", "bufferout"})
-        for (int k = 1; k <= 8; ++k)
-            names.append(QString::fromLatin1(group) + QStringLiteral("blk") + QString::number(k));
+    QStringList names;
+    for (const char *name : kFixedNames)
+        names.append(QLatin1StringView(name));
     return names;
 }
 
@@ -152,13 +146,12 @@ QString mibNotificationName(int k)
 MibLists Read_MIB_Lists(const QString &snmpTrapPath)
 {
     MibLists lists;
-    if (!input::entryExists(snmpTrapPath))
-        return lists;
     pugi::xml_document doc;
-    xml::load(doc, snmpTrapPath);
+    if (!xml::loadIfPresent(doc, snmpTrapPath))
+        return lists;
     const pugi::xml_node root = xml::root(doc);
-    readList(xml::child(root, "SNMP_Trap_Read"), lists.read);
-    readList(xml::child(root, "SNMP_Trap_Write"), lists.write);
+    readList(xml::child(root, elem::kSnmpTrapRead), lists.read);
+    readList(xml::child(root, elem::kSnmpTrapWrite), lists.write);
     return lists;
 }
 
@@ -255,8 +248,8 @@ void checkMibNames(const MibLists &lists, const QString &fileName)
             taken.insert(d);
         }
     };
-    check(lists.read, "SNMP_Trap_Read");
-    check(lists.write, "SNMP_Trap_Write");
+    check(lists.read, elem::kSnmpTrapRead);
+    check(lists.write, elem::kSnmpTrapWrite);
 }
 
 QByteArray mibForTable(const QString &snmpTrapPath)

@@ -1,8 +1,8 @@
 #pragma once
 
 // Names of the string-table entries that the code refers to one by one.
-// Entries used as runs (a base plus an offset, like the check messages) keep
-// their arithmetic at the place of use.
+// A run of entries used by offset (the four parts of an address, the headers
+// of a grid) is named by its first entry; `Str::First + i` is entry i of it.
 //
 // Entries 2006 and up are this program's own texts; each group below keeps
 // to its range so that the groups can grow without meeting.
@@ -99,6 +99,30 @@ enum class Str : int {
     ErrorRow = 1060, // "Error row "
     DescriptionsMustDiffer = 1080, // "Error!! The Descriptions must be all differents"
 
+    // Messages of the communication check (Set Communication). The *First
+    // entries start runs of four, one per part of an address.
+    InputSizeRange = 166, // "Error PROFINET!! Number Bytes IN must be between 1 and 1439"
+    OutputSizeRange = 167, // "Error PROFINET!! Number Bytes OUT must be between 1 and 1439"
+    DeviceIdRange = 180, // "Error CANopen!! Device ID must be between 1 and 127"
+    StartDelayRange = 181, // "Error CANopen!! Delay must be between 0 and 255 seconds"
+    SdoTimeoutRange = 182, // "Error CANopen!! TimeOut SDO must be between 0 and 100000"
+    IpPartRangeFirst = 865, // "Error SNMP!! IP Address 1 must be between 0 and 255" ... 868
+    MaskPartRangeFirst = 869, // "Error SNMP!! SUBNET Mask 1 must be between 0 and 255" ... 872
+    GatewayPartRangeFirst = 873, // "Error SNMP!! GATEWAY IP 1 must be between 0 and 255" ... 876
+    SyncTimeRange = 905, // "Error CANopen!! Sync Time must be between 1 and 4000000 ms"
+    TriggeredSdoInputTooSmall = 993, // "... the Profinet needs in Input at least 10 bytes"
+    TriggeredSdoInputAddress = 994, // "Error CANopen!! Triggered SDO Address Input must be between 0 and "
+    TriggeredSdoOutputTooSmall = 995, // "... the Profinet needs in Output at least 5 bytes"
+    TriggeredSdoOutputAddress = 996, // "Error CANopen!! Triggered SDO Address Output must be between 0 and "
+    PrivacyHexOddLength = 1801, // "Error SNMP!! Privacy Password in Hex must have an even number of characters"
+    PrivacyHexDigits = 1802, // "Error SNMP!! Privacy Password in Hex must have only correct characters ..."
+    PrivacyTooLong = 1803, // "Error SNMP!! Privacy Password must have at max 16 characters"
+    HeartbeatTimeRange = 1832, // "Error PROFINET!! HeartBeat Time must be between 10 and 30000 ms"
+    AuthPassPhraseTooShort = 1836, // "Authority must have at least 8 characters"
+    SnmpPortRange = 1867, // "Error SNMP!! Port must between 0 and 65535 but different to 0, 5000 and 10000"
+    TrapPortRange = 1868, // "Error SNMP!! Port Trap must between 0 and 65535 but different to ..."
+    PortsMustDiffer = 1869, // "Error SNMP!! Port and Port Trap must be different"
+
     // 2003-2007: grids
     Sync = 2003,
     NumSync = 2004,
@@ -194,8 +218,14 @@ enum class Str : int {
     EdsNotAdded = 2088,
     EdsFileFilter = 2089,
 
-    // 2090-2094: the program folder
+    // 2090: the program folder
     ProgramFolderNotReady = 2090,
+
+    // 2091-2094: short names of the project's tables (the overview's legend)
+    SdoServerShortName = 2091,
+    SdoClientShortName = 2092,
+    PdoShortName = 2093,
+    SnmpShortName = 2094,
 
     // 2095-2098: header hints of the CANopen grids (continued)
     HintPdoLength = 2095,
@@ -203,3 +233,9 @@ enum class Str : int {
     HintNodeGuarding = 2097,
     HintRestart = 2098,
 };
+
+// Entry `offset` of the run of entries that starts at `first`.
+constexpr Str operator+(Str first, int offset)
+{
+    return Str(int(first) + offset);
+}

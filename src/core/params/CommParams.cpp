@@ -4,7 +4,6 @@
 #include "core/base/Trim.h"
 #include "core/base/WholeNumber.h"
 #include "core/base/Xml.h"
-#include "core/base/InputFile.h"
 
 #include <QFileInfo>
 
@@ -42,8 +41,8 @@ constexpr const char *kElementNames[kElementCount] = {
     "SNMP_Port_Trap",
     "SNMP_Contact",
     "SNMP_Location",
-    "PROFINET_NB_IN",
-    "PROFINET_NB_OUT",
+    elem::kInputAreaSize,
+    elem::kOutputAreaSize,
     "CANopen_IDDev",
     "CANopen_BAUDRATE",
     "CANopen_Set_Operational",
@@ -196,10 +195,9 @@ CommParams fromDocument(const pugi::xml_document &doc)
 
 CommParams load(const QString &path)
 {
-    if (!input::entryExists(path))
-        return CommParams{};
     pugi::xml_document doc;
-    xml::load(doc, path);
+    if (!xml::loadIfPresent(doc, path))
+        return CommParams{};
     return fromDocument(doc);
 }
 

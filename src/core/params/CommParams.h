@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/project/FileNames.h"
+#include "core/base/FileNames.h"
 
 #include <QByteArray>
 #include <QString>

@@ -46,17 +46,17 @@ CheckResult check(const CommParams &p, const StringTable &strings)
     for (int i = 0; i < 4; ++i) {
         ++step;
         if (!inRange(p.ip[size_t(i)], 0, 255))
-            return fail(static_cast<Field>(int(Field::Ip1) + i), strings.text(865 + i));
+            return fail(static_cast<Field>(int(Field::Ip1) + i), strings.text(Str::IpPartRangeFirst + i));
     }
     for (int i = 0; i < 4; ++i) {
         ++step;
         if (!inRange(p.mask[size_t(i)], 0, 255))
-            return fail(static_cast<Field>(int(Field::Mask1) + i), strings.text(869 + i));
+            return fail(static_cast<Field>(int(Field::Mask1) + i), strings.text(Str::MaskPartRangeFirst + i));
     }
     for (int i = 0; i < 4; ++i) {
         ++step;
         if (p.gatewayEnabled && !inRange(p.gateway[size_t(i)], 0, 255))
-            return fail(static_cast<Field>(int(Field::Gateway1) + i), strings.text(873 + i));
+            return fail(static_cast<Field>(int(Field::Gateway1) + i), strings.text(Str::GatewayPartRangeFirst + i));
     }
 
     // Steps 13 to 16: SNMPv3 pass phrases.
@@ -69,49 +69,49 @@ CheckResult check(const CommParams &p, const StringTable &strings)
 
     step = 13;
     if (authUsed && auth.size() < 8)
-        return fail(Field::AuthPassPhrase, strings.text(1836));
+        return fail(Field::AuthPassPhrase, strings.text(Str::AuthPassPhraseTooShort));
     step = 14;
     if (privacyUsed && hexForm && privacy.size() % 2 != 0)
-        return fail(Field::PrivacyPassPhrase, strings.text(1801));
+        return fail(Field::PrivacyPassPhrase, strings.text(Str::PrivacyHexOddLength));
     step = 15;
     if (privacyUsed && hexForm && !std::all_of(privacy.cbegin(), privacy.cend(), isHexDigit))
-        return fail(Field::PrivacyPassPhrase, strings.text(1802));
+        return fail(Field::PrivacyPassPhrase, strings.text(Str::PrivacyHexDigits));
     step = 16;
     if (privacyUsed && !hexForm && privacy.size() > 16)
-        return fail(Field::PrivacyPassPhrase, strings.text(1803));
+        return fail(Field::PrivacyPassPhrase, strings.text(Str::PrivacyTooLong));
 
     // Steps 17 to 19: agent and trap ports.
     step = 17;
     if (!isValidPort(p.snmpPort))
-        return fail(Field::SnmpPort, strings.text(1867));
+        return fail(Field::SnmpPort, strings.text(Str::SnmpPortRange));
     step = 18;
     if (!isValidPort(p.trapPort))
-        return fail(Field::TrapPort, strings.text(1868));
+        return fail(Field::TrapPort, strings.text(Str::TrapPortRange));
     step = 19;
     if (number(p.snmpPort) == number(p.trapPort))
-        return fail(Field::SnmpPort, strings.text(1869));
+        return fail(Field::SnmpPort, strings.text(Str::PortsMustDiffer));
 
     // Steps 20 and 21: data area sizes.
     step = 20;
     if (!inRange(p.inputSize, 1, 1439))
-        return fail(Field::InputSize, strings.text(166));
+        return fail(Field::InputSize, strings.text(Str::InputSizeRange));
     step = 21;
     if (!inRange(p.outputSize, 1, 1439))
-        return fail(Field::OutputSize, strings.text(167));
+        return fail(Field::OutputSize, strings.text(Str::OutputSizeRange));
 
     // Steps 22 to 25: CANopen node.
     step = 22;
     if (!inRange(p.deviceId, 1, 127))
-        return fail(Field::DeviceId, strings.text(180));
+        return fail(Field::DeviceId, strings.text(Str::DeviceIdRange));
     step = 23;
     if (p.networkStart && !inRange(p.startDelay, 0, 255))
-        return fail(Field::StartDelay, strings.text(181));
+        return fail(Field::StartDelay, strings.text(Str::StartDelayRange));
     step = 24;
     if (!inRange(p.sdoTimeout, 0, 100000))
-        return fail(Field::SdoTimeout, strings.text(182));
+        return fail(Field::SdoTimeout, strings.text(Str::SdoTimeoutRange));
     step = 25;
     if (p.syncEnabled && !inRange(p.syncTime, 1, 4000000))
-        return fail(Field::SyncTime, strings.text(905));
+        return fail(Field::SyncTime, strings.text(Str::SyncTimeRange));
 
     // Steps 26 to 29: the triggered-SDO blocks, 10 bytes in the input data
     // area and 5 bytes in the output data area.
@@ -119,26 +119,26 @@ CheckResult check(const CommParams &p, const StringTable &strings)
     const qint64 outputSize = number(p.outputSize);
     step = 26;
     if (p.triggeredSdo && inputSize < 10)
-        return fail(Field::InputSize, strings.text(993));
+        return fail(Field::InputSize, strings.text(Str::TriggeredSdoInputTooSmall));
     step = 27;
     if (p.triggeredSdo) {
         const qint64 a = number(p.triggeredSdoInput);
         if (a < 0 || a + 10 > inputSize)
-            return fail(Field::TriggeredSdoInput, strings.text(994) + QString::number(inputSize - 10));
+            return fail(Field::TriggeredSdoInput, strings.text(Str::TriggeredSdoInputAddress) + QString::number(inputSize - 10));
     }
     step = 28;
     if (p.triggeredSdo && outputSize < 5)
-        return fail(Field::OutputSize, strings.text(995));
+        return fail(Field::OutputSize, strings.text(Str::TriggeredSdoOutputTooSmall));
     step = 29;
     if (p.triggeredSdo) {
         const qint64 b = number(p.triggeredSdoOutput);
         if (b < 0 || b + 5 > outputSize)
-            return fail(Field::TriggeredSdoOutput, strings.text(996) + QString::number(outputSize - 5));
+            return fail(Field::TriggeredSdoOutput, strings.text(Str::TriggeredSdoOutputAddress) + QString::number(outputSize - 5));
     }
 
     step = 30;
     if (!inRange(p.heartbeatTime, 10, 30000))
-        return fail(Field::HeartbeatTime, strings.text(1832));
+        return fail(Field::HeartbeatTime, strings.text(Str::HeartbeatTimeRange));
 
     return {};
 }

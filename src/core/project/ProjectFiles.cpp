@@ -1,17 +1,36 @@
 #include "core/project/ProjectFiles.h"
 
 #include "core/base/Paths.h"
-#include "core/project/FileNames.h"
+#include "core/project/ProjectTables.h"
+
+namespace {
+
+// The member that holds each table's path, by table id.
+QString ProjectFiles::*memberOf(TableId id)
+{
+    static QString ProjectFiles::*const kMembers[kTableCount] = {
+        &ProjectFiles::sdoServer, &ProjectFiles::sdoClient, &ProjectFiles::pdo,
+        &ProjectFiles::nodeGuard, &ProjectFiles::restart,   &ProjectFiles::snmpTrap};
+    return kMembers[int(id)];
+}
+
+} // namespace
+
+QString &ProjectFiles::table(TableId id)
+{
+    return this->*memberOf(id);
+}
+
+const QString &ProjectFiles::table(TableId id) const
+{
+    return this->*memberOf(id);
+}
 
 ProjectFiles ProjectFiles::inFolder(const QString &folder)
 {
     ProjectFiles p;
     p.parGen = joinPath(folder, QLatin1StringView(projectfile::kParGen));
-    p.sdoServer = joinPath(folder, QLatin1StringView(projectfile::kSdoServer));
-    p.sdoClient = joinPath(folder, QLatin1StringView(projectfile::kSdoClient));
-    p.pdo = joinPath(folder, QLatin1StringView(projectfile::kPdo));
-    p.restart = joinPath(folder, QLatin1StringView(projectfile::kRestart));
-    p.nodeGuard = joinPath(folder, QLatin1StringView(projectfile::kNodeGuard));
-    p.snmpTrap = joinPath(folder, QLatin1StringView(projectfile::kSnmpTrap));
+    for (const TableSchema *schema : projecttables::all())
+        p.table(schema->id) = joinPath(folder, schema->fileName);
     return p;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/FileNames.h"
+
 #include <QString>
 
 // Full paths of a project's files, by their fixed names (Set_Files).
@@ -13,6 +15,11 @@ struct ProjectFiles
     QString nodeGuard; // NodeGuard.xml
     QString snmpTrap;  // SNMP_Trap.xml
 
-    // The files of the project in `folder`.
+    // The path of the file of table `id`.
+    QString &table(TableId id);
+    const QString &table(TableId id) const;
+
+    // The files of the project in `folder`: ParGen.xml and the file of each
+    // of the project's tables (core/project/ProjectTables.h).
     static ProjectFiles inFolder(const QString &folder);
 };

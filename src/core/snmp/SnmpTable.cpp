@@ -6,7 +6,7 @@
 #include "core/base/ValueHelpers.h"
 #include "core/base/WholeNumber.h"
 #include "core/lang/StringTable.h"
-#include "core/project/FileNames.h"
+#include "core/base/FileNames.h"
 
 #include <QHash>
 
@@ -131,7 +131,7 @@ int columnCount(Grid grid)
 
 const char *listElement(Grid grid)
 {
-    return grid == Grid::Read ? "SNMP_Trap_Read" : "SNMP_Trap_Write";
+    return grid == Grid::Read ? elem::kSnmpTrapRead : elem::kSnmpTrapWrite;
 }
 
 namespace {
@@ -158,47 +158,49 @@ TableSchema buildSchema()
 
     ListSpec read;
     read.element = listElement(Grid::Read);
-    read.rowElement = "row";
+    read.cliName = "snmp-read";
+    read.rowElement = elem::kRow;
     read.caption = 1008;
     read.rows = kRowCount;
     read.keyColumn = rd::CommunityName;
     read.columns = {
         column(1016, nullptr, K::Text, 36, 0),
         column(1017, attr::kEnable, K::CheckBox, 52, 1039, "Y"),
-        column(1018, "Community_Name", K::Combo, 116, 1040, "", kNameLength, communityNameItems()),
+        column(1018, attr::kCommunityName, K::Combo, 116, 1040, "", kNameLength, communityNameItems()),
         column(1019, attr::kType, K::List, 66, 1041, "", 0, typeItems()),
-        column(1020, "On_Change", K::CheckBox, 72, 1042, "N"),
-        column(1021, "On_Command", K::CheckBox, 64, 0, "N"),
-        column(1022, "On_Timer", K::CheckBox, 64, 1044, "N"),
-        column(1023, "Time", K::Text, 76, 1045),
+        column(1020, attr::kOnChange, K::CheckBox, 72, 1042, "N"),
+        column(1021, attr::kOnCommand, K::CheckBox, 64, 0, "N"),
+        column(1022, attr::kOnTimer, K::CheckBox, 64, 1044, "N"),
+        column(1023, attr::kTime, K::Text, 76, 1045),
         column(1024, attr::kPosition, K::List, 66, 1046, "", 0, positionItems()),
-        column(1025, "Bit", K::List, 62, 1047, "", 0, startBitItems()),
-        column(1026, "NumBits", K::Text, 96, 1048),
+        column(1025, attr::kBit, K::List, 62, 1047, "", 0, startBitItems()),
+        column(1026, attr::kNumBits, K::Text, 96, 1048),
         column(1027, attr::kDescription, K::Text, 116, 1049, "", kNameLength),
-        column(1028, "IP_Address", K::Text, 108, 1050),
-        column(1081, "Conversion", K::List, 96, 1083, "None", 0, conversionItems()),
-        column(1029, "Mnemonic", K::Text, 180, 1051),
+        column(1028, attr::kIpAddress, K::Text, 108, 1050),
+        column(1081, attr::kConversion, K::List, 96, 1083, "None", 0, conversionItems()),
+        column(1029, attr::kMnemonic, K::Text, 180, 1051),
     };
     read.columns[rd::OnCommand].hidden = true; // not offered by this product
     read.columns[rd::Enable].initial = QStringLiteral("Y");
 
     ListSpec write;
     write.element = listElement(Grid::Write);
-    write.rowElement = "row";
+    write.cliName = "snmp-write";
+    write.rowElement = elem::kRow;
     write.caption = 1009;
     write.rows = kRowCount;
     write.keyColumn = wr::CommunityName;
     write.columns = {
         column(1030, nullptr, K::Text, 36, 0),
         column(1031, attr::kEnable, K::CheckBox, 52, 1052, "Y"),
-        column(1032, "Community_Name", K::Combo, 116, 1053, "", kNameLength, communityNameItems()),
+        column(1032, attr::kCommunityName, K::Combo, 116, 1053, "", kNameLength, communityNameItems()),
         column(1033, attr::kType, K::List, 66, 1054, "", 0, typeItems()),
         column(1034, attr::kPosition, K::List, 66, 1055, "", 0, positionItems()),
-        column(1035, "Bit", K::List, 62, 1056, "", 0, startBitItems()),
-        column(1036, "NumBits", K::Text, 96, 1057),
+        column(1035, attr::kBit, K::List, 62, 1056, "", 0, startBitItems()),
+        column(1036, attr::kNumBits, K::Text, 96, 1057),
         column(1037, attr::kDescription, K::Text, 116, 1058, "", kNameLength),
-        column(1082, "Conversion", K::List, 96, 1084, "None", 0, conversionItems()),
-        column(1038, "Mnemonic", K::Text, 500, 1059),
+        column(1082, attr::kConversion, K::List, 96, 1084, "None", 0, conversionItems()),
+        column(1038, attr::kMnemonic, K::Text, 500, 1059),
     };
     write.columns[wr::Enable].initial = QStringLiteral("Y");
     // The check and the compiler read the boxes of this table in any case.
@@ -208,7 +210,9 @@ TableSchema buildSchema()
     }
 
     TableSchema s;
+    s.id = TableId::SnmpTrap;
     s.fileName = QString::fromLatin1(kFileName);
+    s.shortName = int(Str::SnmpShortName);
     s.root = kRootElement;
     s.lists = {read, write};
     s.errorRow = 1060;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/project/FileNames.h"
+#include "core/base/FileNames.h"
 
 #include <QList>
 #include <QString>
@@ -23,7 +23,7 @@ namespace snmp {
 
 inline constexpr int kRowCount = 256;
 inline constexpr const char *kFileName = projectfile::kSnmpTrap;
-inline constexpr const char *kRootElement = "SNMP_Trap";
+inline constexpr const char *kRootElement = elem::kSnmpTrapRoot;
 
 enum class Grid { Read = 0, Write = 1 };
 

@@ -2,6 +2,7 @@
 
 #include "core/tables/GridModel.h"
 #include "core/base/Prompter.h"
+#include "core/base/Trim.h"
 #include "core/lang/StringTable.h"
 #include "core/tables/Csv.h"
 #include "core/tables/GridUndo.h"
@@ -96,14 +97,6 @@ QList<int> shownColumnsFrom(const GridModel &grid, int from)
         if (!grid.column(c).hidden)
             out.append(c);
     return out;
-}
-
-bool holdsControl(const QString &text)
-{
-    for (QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return true;
-    return false;
 }
 
 } // namespace

@@ -22,14 +22,6 @@ bool allEmpty(const QStringList &fields)
     return true;
 }
 
-bool holdsControl(const QString &text)
-{
-    for (QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return true;
-    return false;
-}
-
 // A cell that is not a check box holds a text that is not blank.
 bool holdsData(const ListSpec &list, const QStringList &row)
 {

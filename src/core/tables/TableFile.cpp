@@ -230,7 +230,7 @@ QByteArray TableFile::serialize() const
         const GridModel &g = grid(li);
         const int rows = contentRows(li);
         for (int r = 1; r <= rows; ++r) {
-            pugi::xml_node row = parent.append_child("row");
+            pugi::xml_node row = parent.append_child(elem::kRow);
             for (int c = 1; c < list.columns.size(); ++c)
                 xml::appendAttribute(row, list.columns.at(c).attribute, g.text(r, c));
         }
@@ -281,16 +281,15 @@ QList<CheckFailure> checkByRules(const TableFile &table, const StringTable &stri
 DataSizes readDataSizes(const QString &parGenPath)
 {
     DataSizes sizes;
-    if (!input::entryExists(parGenPath))
-        return sizes;
     pugi::xml_document doc;
-    xml::load(doc, parGenPath);
+    if (!xml::loadIfPresent(doc, parGenPath))
+        return sizes;
     const pugi::xml_node root = xml::root(doc);
     auto read = [&](const char *name) {
         const std::optional<QString> t = xml::childText(root, name);
         return t ? readWholeNumberOr(*t, DataSizes::kDefault) : DataSizes::kDefault;
     };
-    sizes.input = read("PROFINET_NB_IN");
-    sizes.output = read("PROFINET_NB_OUT");
+    sizes.input = read(elem::kInputAreaSize);
+    sizes.output = read(elem::kOutputAreaSize);
     return sizes;
 }

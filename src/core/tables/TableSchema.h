@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/FileNames.h"
 #include "core/tables/GridModel.h"
 
 #include <QList>
@@ -69,6 +70,7 @@ struct ColumnSpec
 struct ListSpec
 {
     const char *element = nullptr; // nullptr: the rows sit directly in the root
+    const char *cliName = nullptr; // the list's name in CSV commands ("pdo-receive")
     int caption = 0;               // string index of the tab caption (0: no tab)
     int rows = 0;                  // fixed number of data rows
     int keyColumn = 1;             // 0: no key column, every row is saved
@@ -77,10 +79,13 @@ struct ListSpec
     QList<RowRule> rules;          // in check order
 };
 
-// A whole table: its file, its grids, its window texts and its check.
+// A whole table: its identity, its file, its grids, its window texts and its
+// check. The project's tables are listed once, in core/project/ProjectTables.h.
 struct TableSchema
 {
+    TableId id = TableId::SdoServer;
     QString fileName;              // e.g. "SDO_Server_CANopen.xml"
+    int shortName = 0;             // string index of the table's short name ("SDO Server"); 0: none
     const char *root = nullptr;    // root element written
     QList<ListSpec> lists;
     int errorRow = 0;              // string index of "Error row "

@@ -1,10 +1,9 @@
 #include "ui/overview/ProjectOverviewWindow.h"
 
 #include "core/base/Prompter.h"
-#include "core/canopen/CanopenTables.h"
 #include "core/params/CommParams.h"
+#include "core/project/ProjectTables.h"
 #include "core/project/Workspace.h"
-#include "core/snmp/SnmpTable.h"
 #include "ui/overview/ByteMapView.h"
 #include "ui/params/ParGenDialog.h"
 #include "ui/tables/TableEditorDialog.h"
@@ -29,11 +28,25 @@ constexpr int kMapHeight = 252;
 constexpr int kRightLeft = kMargin + kMapWidth + 12;
 constexpr int kRightWidth = kClientWidth - kRightLeft - kMargin;
 
-const TableSchema *schemaOf(const QString &file)
+// One entry of the legend: a kind of row in the maps and its name.
+struct LegendEntry
 {
-    if (file == QLatin1String(snmp::kFileName))
-        return &snmp::schema();
-    return canopen::schemaForFile(file);
+    TableKind kind;
+    Str text;
+};
+
+// The tables whose rows use the data areas, by their short names, then the
+// triggered-SDO blocks of ParGen.xml.
+QList<LegendEntry> legendEntries()
+{
+    QList<LegendEntry> entries;
+    for (const TableSchema *schema : projecttables::all()) {
+        const std::optional<TableKind> kind = tableKind(schema->id);
+        if (kind && schema->shortName)
+            entries.append({*kind, Str(schema->shortName)});
+    }
+    entries.append({TableKind::TriggeredSdo, Str::TriggeredSdoBlock});
+    return entries;
 }
 
 QScrollArea *mapArea(QWidget *parent, ByteMapView *view, int top)
@@ -103,15 +116,14 @@ ProjectOverview::ProjectOverview(Workspace &ws, Prompter &prompter, QWidget *edi
 
 void ProjectOverview::buildLegend()
 {
-    const TableKind kinds[] = {TableKind::SdoServer, TableKind::SdoClient, TableKind::Pdo, TableKind::Snmp,
-                               TableKind::TriggeredSdo};
+    const QList<LegendEntry> entries = legendEntries();
     const int top = kHeaderHeight + kMargin;
-    for (int i = 0; i < kTableKindCount; ++i) {
+    for (int i = 0; i < entries.size(); ++i) {
         auto *swatch = new QLabel(this);
         swatch->setGeometry(kRightLeft + (i % 3) * 176, top + (i / 3) * 20 + 3, 12, 12);
         swatch->setAutoFillBackground(true);
         QPalette pal = swatch->palette();
-        pal.setColor(QPalette::Window, ByteMapView::tableColor(kinds[i]));
+        pal.setColor(QPalette::Window, ByteMapView::tableColor(entries.at(i).kind));
         swatch->setPalette(pal);
         auto *text = new QLabel(this);
         text->setGeometry(kRightLeft + (i % 3) * 176 + 18, top + (i / 3) * 20, 156, 18);
@@ -127,11 +139,9 @@ void ProjectOverview::Set_Lang()
 {
     setWindowTitle(m_ws.str(Str::ProjectOverview));
     setDescription(m_ws.str(Str::OverviewDescription));
-    // The kinds of table, named by their editors' captions.
-    const int captions[] = {33, 34, 35, 961};
-    for (int i = 0; i < 4; ++i)
-        m_legendLabels[i]->setText(m_ws.strAt(captions[i]).remove(QStringLiteral("Set ")));
-    m_legendLabels[4]->setText(m_ws.str(Str::TriggeredSdoBlock));
+    const QList<LegendEntry> entries = legendEntries();
+    for (int i = 0; i < entries.size(); ++i)
+        m_legendLabels[i]->setText(m_ws.str(entries.at(i).text));
     m_legendNote->setText(m_ws.str(Str::OverviewLegend));
     m_findings->setHorizontalHeaderLabels({QString(), m_ws.str(Str::FindingRows)});
     refresh();
@@ -197,7 +207,7 @@ QString ProjectOverview::rowLabel(const RowRef &row) const
 {
     if (row.file == QLatin1String(params::kFileName))
         return row.attribute.contains(QLatin1String("Triggered")) ? m_ws.str(Str::TriggeredSdoBlock) : row.file;
-    const TableSchema *schema = schemaOf(row.file);
+    const TableSchema *schema = projecttables::forFile(row.file);
     if (!schema || row.listIndex >= schema->lists.size())
         return QStringLiteral("%1 %2").arg(row.list).arg(row.row);
     const int caption = schema->lists.at(row.listIndex).caption;

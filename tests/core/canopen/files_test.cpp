@@ -244,11 +244,4 @@ TEST(CanopenFiles, DataSizesFromParGen)
     EXPECT_THROW(readDataSizes(path), XmlError);
 }
 
-TEST(CanopenFiles, SchemaForFile)
-{
-    EXPECT_EQ(canopen::schemaForFile(QStringLiteral("/p/PDO_CANopen.xml")), &canopen::pdoSchema());
-    EXPECT_EQ(canopen::schemaForFile(QStringLiteral("NodeGuard.xml")), &canopen::nodeGuardSchema());
-    EXPECT_EQ(canopen::schemaForFile(QStringLiteral("nodeguard.xml")), nullptr);
-}
-
 } // namespace
