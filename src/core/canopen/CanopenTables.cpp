@@ -216,7 +216,6 @@ TableSchema makeSdoClient()
     s.fileName = QLatin1StringView(projectfile::kSdoClient);
     s.root = "EtherNetIP_to_SDO_CANopen";
     s.lists = {sdoClientList(false), sdoClientList(true)};
-    s.edsImport = TableSchema::EdsImport::SdoClient;
     s.errorRow = 482;
     s.readsDataSizes = true;
     s.caption = 451;
@@ -237,7 +236,6 @@ TableSchema makePdo()
     s.fileName = QLatin1StringView(projectfile::kPdo);
     s.root = "EtherNetIP_to_SDO_CANopen";
     s.lists = {pdoList(false), pdoList(true)};
-    s.edsImport = TableSchema::EdsImport::Pdo;
     s.errorRow = 427;
     s.readsDataSizes = true;
     s.caption = 392;

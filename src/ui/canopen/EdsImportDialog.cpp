@@ -32,9 +32,10 @@ QString accessText(const devfiles::EdsVariable &v)
 
 } // namespace
 
-EdsImportDialog::EdsImportDialog(const TableSchema &schema, Workspace &ws, Prompter &prompter, QWidget *parent)
+EdsImportDialog::EdsImportDialog(EdsImportMode mode, const TableSchema &schema, Workspace &ws, Prompter &prompter,
+                                 QWidget *parent)
     : BaseDialog(parent)
-    , m_mode(schema.edsImport)
+    , m_mode(mode)
     , m_ws(ws)
     , m_prompter(prompter)
 {
@@ -143,7 +144,7 @@ void EdsImportDialog::fillList()
                 item->setToolTip(c, refusal);
         }
     };
-    if (m_mode == TableSchema::EdsImport::Pdo) {
+    if (m_mode == EdsImportMode::Pdo) {
         m_pdos = devfiles::devicePdos(m_device, node);
         for (qsizetype i = 0; i < m_pdos.size(); ++i) {
             const devfiles::DevicePdo &p = m_pdos[i];
@@ -222,6 +223,6 @@ devfiles::ImportPlan EdsImportDialog::makePdoPlan()
 
 void EdsImportDialog::accept()
 {
-    m_plan = m_mode == TableSchema::EdsImport::Pdo ? makePdoPlan() : makeSdoPlan();
+    m_plan = m_mode == EdsImportMode::Pdo ? makePdoPlan() : makeSdoPlan();
     BaseDialog::accept();
 }

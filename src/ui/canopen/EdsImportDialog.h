@@ -10,6 +10,10 @@ class QSpinBox;
 class QTreeWidget;
 struct Workspace;
 
+// What "Add from EDS" takes from the device: objects for the SDO client's
+// lists, or PDOs for the PDO lists.
+enum class EdsImportMode { SdoClient, Pdo };
+
 // "Add from EDS": the user picks a device's EDS and its node ID, ticks the
 // objects (SDO client) or PDOs (PDO editor) to take and gives the first free
 // byte address; on OK the dialog holds the rows to append (plan()).
@@ -17,8 +21,8 @@ class EdsImportDialog : public BaseDialog
 {
     Q_OBJECT
 public:
-    // The mode and the OK and Cancel texts come from the editor's schema.
-    EdsImportDialog(const TableSchema &schema, Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
+    // The OK and Cancel texts come from the editor's schema.
+    EdsImportDialog(EdsImportMode mode, const TableSchema &schema, Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
 
     // Reads the EDS and lists its objects or PDOs; a file that cannot be
     // read is reported and leaves the list empty. True when it was read.
@@ -47,7 +51,7 @@ private:
     devfiles::ImportPlan makeSdoPlan();
     devfiles::ImportPlan makePdoPlan();
 
-    TableSchema::EdsImport m_mode;
+    EdsImportMode m_mode;
     Workspace &m_ws;
     Prompter &m_prompter;
     devfiles::EdsDevice m_device;

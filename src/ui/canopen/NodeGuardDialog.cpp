@@ -4,15 +4,10 @@
 #include "core/canopen/CanopenTables.h"
 
 TFNodeGuard::TFNodeGuard(Workspace &ws, Prompter &prompter, QWidget *parent)
-    : TableEditorDialog(canopen::nodeGuardSchema(), ws, prompter, parent)
+    : CanopenEditor(canopen::nodeGuardSchema(), std::nullopt, ws, prompter, parent)
 {
     setObjectName(QStringLiteral("FNodeGuard"));
     Set_Lang();
-}
-
-void TFNodeGuard::Set_Lang()
-{
-    applyTexts();
 }
 
 QString TFNodeGuard::tablePath() const

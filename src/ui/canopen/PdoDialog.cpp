@@ -4,15 +4,10 @@
 #include "core/canopen/CanopenTables.h"
 
 TFSet_PDO_Access::TFSet_PDO_Access(Workspace &ws, Prompter &prompter, QWidget *parent)
-    : TableEditorDialog(canopen::pdoSchema(), ws, prompter, parent)
+    : CanopenEditor(canopen::pdoSchema(), EdsImportMode::Pdo, ws, prompter, parent)
 {
     setObjectName(QStringLiteral("FSet_PDO_Access"));
     Set_Lang();
-}
-
-void TFSet_PDO_Access::Set_Lang()
-{
-    applyTexts();
 }
 
 QString TFSet_PDO_Access::tablePath() const

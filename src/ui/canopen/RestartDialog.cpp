@@ -4,15 +4,10 @@
 #include "core/canopen/CanopenTables.h"
 
 TFReStart_Devices::TFReStart_Devices(Workspace &ws, Prompter &prompter, QWidget *parent)
-    : TableEditorDialog(canopen::restartSchema(), ws, prompter, parent)
+    : CanopenEditor(canopen::restartSchema(), std::nullopt, ws, prompter, parent)
 {
     setObjectName(QStringLiteral("FReStart_Devices"));
     Set_Lang();
-}
-
-void TFReStart_Devices::Set_Lang()
-{
-    applyTexts();
 }
 
 QString TFReStart_Devices::tablePath() const

@@ -4,15 +4,10 @@
 #include "core/canopen/CanopenTables.h"
 
 TFSet_SDO_Client_Access::TFSet_SDO_Client_Access(Workspace &ws, Prompter &prompter, QWidget *parent)
-    : TableEditorDialog(canopen::sdoClientSchema(), ws, prompter, parent)
+    : CanopenEditor(canopen::sdoClientSchema(), EdsImportMode::SdoClient, ws, prompter, parent)
 {
     setObjectName(QStringLiteral("FSet_SDO_Client_Access"));
     Set_Lang();
-}
-
-void TFSet_SDO_Client_Access::Set_Lang()
-{
-    applyTexts();
 }
 
 QString TFSet_SDO_Client_Access::tablePath() const

@@ -4,15 +4,10 @@
 #include "core/canopen/CanopenTables.h"
 
 TFSet_SDO_Server_Access::TFSet_SDO_Server_Access(Workspace &ws, Prompter &prompter, QWidget *parent)
-    : TableEditorDialog(canopen::sdoServerSchema(), ws, prompter, parent)
+    : CanopenEditor(canopen::sdoServerSchema(), std::nullopt, ws, prompter, parent)
 {
     setObjectName(QStringLiteral("FSet_SDO_Server_Access"));
     Set_Lang();
-}
-
-void TFSet_SDO_Server_Access::Set_Lang()
-{
-    applyTexts();
 }
 
 QString TFSet_SDO_Server_Access::tablePath() const

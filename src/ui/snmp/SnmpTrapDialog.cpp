@@ -12,8 +12,8 @@ TFSNMP_Trap_Access::TFSNMP_Trap_Access(Workspace &ws, Prompter &prompter, QWidge
     : TableEditorDialog(snmp::schema(), ws, prompter, parent)
 {
     setObjectName(QStringLiteral("FSNMP_Trap_Access"));
-    m_copyRow = rowButton(QStringLiteral("Btn_CopyRow"));
-    m_pasteRow = rowButton(QStringLiteral("Btn_PasteRow"));
+    m_copyRow = footerButton(QStringLiteral("Btn_CopyRow"));
+    m_pasteRow = footerButton(QStringLiteral("Btn_PasteRow"));
     connect(m_copyRow, &QPushButton::clicked, this, &TFSNMP_Trap_Access::Btn_CopyRowClick);
     connect(m_pasteRow, &QPushButton::clicked, this, &TFSNMP_Trap_Access::Btn_PasteRowClick);
 
@@ -28,16 +28,6 @@ TFSNMP_Trap_Access::TFSNMP_Trap_Access(Workspace &ws, Prompter &prompter, QWidge
                 });
     }
     Set_Lang();
-}
-
-QPushButton *TFSNMP_Trap_Access::rowButton(const QString &objectName)
-{
-    QPushButton *b = addFooterButton(objectName, nextFooterLeft());
-    // Enter belongs to the grid, as for the other buttons of the editor.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    advanceFooterLeft();
-    return b;
 }
 
 void TFSNMP_Trap_Access::Set_Lang()

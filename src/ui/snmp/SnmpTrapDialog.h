@@ -28,7 +28,6 @@ protected:
 
 private:
     void Index_Row_Build(int list);
-    QPushButton *rowButton(const QString &objectName);
 
     QPushButton *m_copyRow = nullptr;
     QPushButton *m_pasteRow = nullptr;

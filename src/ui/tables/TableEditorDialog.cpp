@@ -9,9 +9,7 @@
 #include "ui/widgets/GridView.h"
 #include "core/base/Prompter.h"
 #include "core/base/Xml.h"
-#include "core/lang/StringIds.h"
 #include "core/devfiles/EdsImport.h"
-#include "ui/canopen/EdsImportDialog.h"
 
 #include <QShowEvent>
 #include <QAction>
@@ -89,18 +87,6 @@ TableEditorDialog::TableEditorDialog(const TableSchema &schema, Workspace &ws, P
         connect(m_selectAll, &QPushButton::clicked, this, &TableEditorDialog::Select_Clear_All_Click);
         connect(m_clearAll, &QPushButton::clicked, this, &TableEditorDialog::Select_Clear_All_Click);
     }
-    if (schema.edsImport != TableSchema::EdsImport::None) {
-        m_addFromEds = footerButton(QStringLiteral("Btn_AddFromEds"));
-        connect(m_addFromEds, &QPushButton::clicked, this, &TableEditorDialog::addFromEds);
-        // The grids' own context menu offers it beside the CSV entries.
-        for (GridView *view : m_views) {
-            auto *action = new QAction(view);
-            action->setObjectName(QStringLiteral("Act_AddFromEds"));
-            connect(action, &QAction::triggered, this, &TableEditorDialog::addFromEds);
-            view->addContextAction(action);
-            m_addFromEdsActions.append(action);
-        }
-    }
     applyTexts();
 }
 
@@ -110,8 +96,29 @@ QPushButton *TableEditorDialog::footerButton(const QString &objectName)
     // Enter belongs to the grid: no button of the editor is a default button.
     b->setAutoDefault(false);
     b->setDefault(false);
-    advanceFooterLeft();
+    m_nextFooterLeft += kButtonWidth + kButtonGap;
     return b;
+}
+
+QPushButton *TableEditorDialog::addEditorAction(const QString &buttonName, const QString &entryName, Str text,
+                                                const std::function<void()> &run)
+{
+    EditorAction action{text, footerButton(buttonName), {}};
+    connect(action.button, &QPushButton::clicked, this, run);
+    // The grids' own context menu offers it beside the CSV entries.
+    for (GridView *view : m_views) {
+        auto *entry = new QAction(view);
+        entry->setObjectName(entryName);
+        connect(entry, &QAction::triggered, this, run);
+        view->addContextAction(entry);
+        action.entries.append(entry);
+    }
+    m_editorActions.append(action);
+    const QString caption = m_ws.str(text);
+    action.button->setText(caption);
+    for (QAction *entry : action.entries)
+        entry->setText(caption);
+    return action.button;
 }
 
 void TableEditorDialog::applyTexts()
@@ -125,10 +132,11 @@ void TableEditorDialog::applyTexts()
         m_delRow->setText(m_ws.strAt(s.deleteRow));
     if (m_insRow)
         m_insRow->setText(m_ws.strAt(s.insertRow));
-    if (m_addFromEds)
-        m_addFromEds->setText(m_ws.str(Str::AddFromEds));
-    for (QAction *action : m_addFromEdsActions)
-        action->setText(m_ws.str(Str::AddFromEds));
+    for (const EditorAction &action : m_editorActions) {
+        action.button->setText(m_ws.str(action.text));
+        for (QAction *entry : action.entries)
+            entry->setText(m_ws.str(action.text));
+    }
     if (m_selectAll) {
         m_selectAll->setText(m_ws.strAt(s.selectAll));
         m_clearAll->setText(m_ws.strAt(s.clearAll));
@@ -508,15 +516,4 @@ void TableEditorDialog::appendImportedRows(const QList<devfiles::ImportRow> &row
         setCurrentList(firstList);
         m_views.at(firstList)->selectCell(firstRow, 1);
     }
-}
-
-void TableEditorDialog::addFromEds()
-{
-    EdsImportDialog dialog(m_table.schema(), m_ws, m_prompter, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    QStringList refused = dialog.plan().refused;
-    appendImportedRows(dialog.plan().rows, refused);
-    if (!refused.isEmpty())
-        m_prompter.warning(m_ws.str(Str::EdsNotAdded) + QLatin1Char('\n') + refused.join(QLatin1Char('\n')));
 }

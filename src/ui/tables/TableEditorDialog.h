@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/lang/StringIds.h"
 #include "core/tables/TableFile.h"
 #include "ui/widgets/BaseDialog.h"
 
@@ -54,12 +55,11 @@ public:
     QPushButton *deleteRowButton() const { return m_delRow; }
     QPushButton *selectAllButton() const { return m_selectAll; }
     QPushButton *clearAllButton() const { return m_clearAll; }
-    QPushButton *addFromEdsButton() const { return m_addFromEds; }
 
-    // Appends rows taken from a device's EDS after the last row that holds
-    // data in their list, each cell by its attribute through the grid's
-    // setText. Rows that find no free row are added to `refused`. This is
-    // the one place such rows enter the grids.
+    // Appends rows taken from elsewhere (a device's EDS) after the last row
+    // that holds data in their list, each cell by its attribute through the
+    // grid's setText. Rows that find no free row are added to `refused`. This
+    // is the one place such rows enter the grids.
     void appendImportedRows(const QList<devfiles::ImportRow> &rows, QStringList &refused);
 
     // Undo and redo within one opening: typing, paste, import and the row
@@ -94,8 +94,6 @@ public slots:
     void Btn_InsRowClick();
     void Btn_DelRowClick();
     void Select_Clear_All_Click();
-    // "Add from EDS...": the import dialog, then its rows into the grids.
-    void addFromEds();
 
     // True when a cell differs from what showing the dialog loaded.
     bool hasUnsavedChanges() const;
@@ -108,9 +106,15 @@ protected:
     // After every load (also after a failed one), before the dialog is seen.
     virtual void afterLoad() {}
 
-    // Left edge for a further footer button after the standard ones.
-    int nextFooterLeft() const { return m_nextFooterLeft; }
-    void advanceFooterLeft() { m_nextFooterLeft += kButtonWidth + kButtonGap; }
+    // A further action of the editor: a footer button `buttonName` after the
+    // ones added so far and an entry `entryName` in every grid's context
+    // menu, both showing string `text` (set again by applyTexts).
+    QPushButton *addEditorAction(const QString &buttonName, const QString &entryName, Str text,
+                                 const std::function<void()> &run);
+
+    // A further footer button after the ones added so far (no default button:
+    // Enter belongs to the grid).
+    QPushButton *footerButton(const QString &objectName);
 
     Workspace &m_ws;
     Prompter &m_prompter;
@@ -119,7 +123,6 @@ private:
     static constexpr int kMargin = 8;
     static constexpr int kButtonGap = 8;
 
-    QPushButton *footerButton(const QString &objectName);
     QList<QStringList> cellTexts() const;
     QStringList listNames() const;
     void reportRowsNotLoaded();
@@ -140,8 +143,13 @@ private:
     QPushButton *m_insRow = nullptr;
     QPushButton *m_selectAll = nullptr;
     QPushButton *m_clearAll = nullptr;
-    QPushButton *m_addFromEds = nullptr;
-    QList<QAction *> m_addFromEdsActions; // in each grid's context menu
+    struct EditorAction
+    {
+        Str text;
+        QPushButton *button;
+        QList<QAction *> entries; // one in each grid's context menu
+    };
+    QList<EditorAction> m_editorActions;
     int m_nextFooterLeft = kMargin;
     DataSizes m_sizes;
     bool m_fileUnreadable = false; // the table file was there but could not be read

@@ -200,7 +200,7 @@ TEST_F(EdsImportEditors, OnlyTheSdoClientAndPdoEditorsOfferIt)
 
     // A file that is not an EDS is reported and lists nothing.
     TFSet_PDO_Access pdo(ws, prompter);
-    EdsImportDialog d(pdo.table().schema(), ws, prompter);
+    EdsImportDialog d(EdsImportMode::Pdo, pdo.table().schema(), ws, prompter);
     const QString path = m_dir.filePath(QStringLiteral("notes.eds"));
     ASSERT_TRUE(testsupport::writeAll(path, "just some notes\n"));
     EXPECT_FALSE(d.loadFile(path));
