@@ -14,8 +14,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollBar;
 class QToolButton;
+class ScrollBody;
 
 // Set Communication dialog (step 2): edits ParGen.xml of the active project.
 // Loads the file on every showing, runs the checks on OK and then rewrites
@@ -86,10 +86,6 @@ private:
     void Btn_Cancel_Click();
     void moveIntoScreen();
     QRect fitArea() const;
-    int frameExtraHeight() const;
-    void placeBody(int bodyBottom, int clientHeight);
-    void scrollBodyTo(int value);
-    void ensureVisibleInBody(QWidget *w);
 
     Workspace &m_ws;
     Prompter &m_prompter;
@@ -112,12 +108,8 @@ private:
     Group m_snmp;
     Group m_canopen;
 
-    // The groups sit in m_body, which keeps the dialog's coordinates while
-    // it is not scrolled; m_clip shows it between header and buttons.
-    QWidget *m_clip = nullptr;
-    QWidget *m_body = nullptr;
-    QScrollBar *m_scrollBar = nullptr;
-    QRect m_fitArea;
+    ScrollBody *m_scroll = nullptr;
+    QRect m_fitArea; // empty: the screen's available area
 
     // SNMP group
     QLabel *L_IP = nullptr;
