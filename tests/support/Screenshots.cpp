@@ -361,7 +361,7 @@ void saveMessageBoxes(MainWindow &window, const QString &out)
 void saveOptionsStates(MainWindow &window, const QString &out)
 {
     window.setVersionCheck([] { return false; });
-    TFOptions *options = window.optionsDialog();
+    TFOptions *options = window.dialog<TFOptions>();
     options->show();
     QApplication::processEvents();
     grabTo(options, out, QStringLiteral("TFOptions_language"));
@@ -407,7 +407,7 @@ void saveAllWindows(MainWindow &window, const QString &out)
     for (CanopenEditor *e : window.findChildren<CanopenEditor *>()) {
         if (!e->edsImport())
             continue;
-        EdsImportDialog import(*e->edsImport(), e->table().schema(), ws, window.prompter());
+        EdsImportDialog import(*e->edsImport(), e->table().schema(), ws.projectFolder, ws.strings, window.prompter());
         import.loadFile(QStringLiteral(TESSEL_SOURCE_DIR "/tests/data/devfiles/io-device.eds"));
         import.nodeIdBox()->setValue(5);
         save(&import, out, QStringLiteral("EdsImportDialog_") + QString::fromLatin1(e->metaObject()->className()));

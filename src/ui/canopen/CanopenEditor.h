@@ -12,10 +12,8 @@ class CanopenEditor : public TableEditorDialog
 {
     Q_OBJECT
 public:
-    CanopenEditor(const TableSchema &schema, std::optional<EdsImportMode> edsImport, Workspace &ws,
-                  Prompter &prompter, QWidget *parent = nullptr);
-
-    void Set_Lang() { applyTexts(); }
+    CanopenEditor(const TableSchema &schema, std::optional<EdsImportMode> edsImport, TextSource tablePath,
+                  const StringTable &strings, Prompter &prompter, QWidget *parent = nullptr);
 
     // What "Add from EDS..." takes; none: the editor does not offer it.
     std::optional<EdsImportMode> edsImport() const { return m_edsImport; }

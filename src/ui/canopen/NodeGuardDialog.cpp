@@ -1,16 +1,10 @@
 #include "ui/canopen/NodeGuardDialog.h"
 
-#include "core/project/Workspace.h"
 #include "core/canopen/CanopenTables.h"
 
-TFNodeGuard::TFNodeGuard(Workspace &ws, Prompter &prompter, QWidget *parent)
-    : CanopenEditor(canopen::nodeGuardSchema(), std::nullopt, ws, prompter, parent)
+TFNodeGuard::TFNodeGuard(TextSource tablePath, const StringTable &strings, Prompter &prompter,
+                         QWidget *parent)
+    : CanopenEditor(canopen::nodeGuardSchema(), std::nullopt, std::move(tablePath), strings, prompter, parent)
 {
     setObjectName(QStringLiteral("FNodeGuard"));
-    Set_Lang();
-}
-
-QString TFNodeGuard::tablePath() const
-{
-    return m_ws.files.nodeGuard;
 }

@@ -7,6 +7,5 @@ class TFNodeGuard : public CanopenEditor
 {
     Q_OBJECT
 public:
-    TFNodeGuard(Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
-    QString tablePath() const override;
+    TFNodeGuard(TextSource tablePath, const StringTable &strings, Prompter &prompter, QWidget *parent = nullptr);
 };

@@ -7,6 +7,5 @@ class TFSet_PDO_Access : public CanopenEditor
 {
     Q_OBJECT
 public:
-    TFSet_PDO_Access(Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
-    QString tablePath() const override;
+    TFSet_PDO_Access(TextSource tablePath, const StringTable &strings, Prompter &prompter, QWidget *parent = nullptr);
 };

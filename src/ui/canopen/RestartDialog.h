@@ -7,6 +7,5 @@ class TFReStart_Devices : public CanopenEditor
 {
     Q_OBJECT
 public:
-    TFReStart_Devices(Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
-    QString tablePath() const override;
+    TFReStart_Devices(TextSource tablePath, const StringTable &strings, Prompter &prompter, QWidget *parent = nullptr);
 };

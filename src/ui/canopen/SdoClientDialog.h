@@ -7,6 +7,5 @@ class TFSet_SDO_Client_Access : public CanopenEditor
 {
     Q_OBJECT
 public:
-    TFSet_SDO_Client_Access(Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
-    QString tablePath() const override;
+    TFSet_SDO_Client_Access(TextSource tablePath, const StringTable &strings, Prompter &prompter, QWidget *parent = nullptr);
 };

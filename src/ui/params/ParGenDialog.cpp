@@ -1,6 +1,6 @@
 #include "ui/params/ParGenDialog.h"
 
-#include "core/project/Workspace.h"
+#include "core/lang/StringTable.h"
 #include "core/base/Prompter.h"
 #include "core/base/Xml.h"
 #include "core/params/CommParamsCheck.h"
@@ -77,9 +77,10 @@ void placeRow(QWidget *label, QWidget *control, bool shown, int labelTop, int co
 
 } // namespace
 
-TFParGen::TFParGen(Workspace &ws, Prompter &prompter, QWidget *parent)
+TFParGen::TFParGen(TextSource parGenPath, const StringTable &strings, Prompter &prompter, QWidget *parent)
     : BaseDialog(parent)
-    , m_ws(ws)
+    , m_parGenPath(std::move(parGenPath))
+    , m_strings(strings)
     , m_prompter(prompter)
 {
     setObjectName(QStringLiteral("TFParGen"));
@@ -155,7 +156,7 @@ void TFParGen::addRevealAction(QLineEdit *edit)
     QAction *reveal = edit->addAction(eyeIcon(), QLineEdit::TrailingPosition);
     reveal->setObjectName(edit->objectName() + QStringLiteral("_Reveal"));
     reveal->setCheckable(true);
-    reveal->setToolTip(m_ws.str(Str::RevealPassPhraseHint));
+    reveal->setToolTip(m_strings.text(Str::RevealPassPhraseHint));
     connect(reveal, &QAction::toggled, edit,
             [edit](bool shown) { edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
     m_revealActions.append(reveal);
@@ -298,11 +299,11 @@ void TFParGen::buildCanopenGroup()
 void TFParGen::Set_Lang()
 {
     for (QAction *reveal : m_revealActions)
-        reveal->setToolTip(m_ws.str(Str::RevealPassPhraseHint));
-    setWindowTitle(m_ws.str(Str::ParGenTitle));
-    setDescription(m_ws.str(Str::ParGenHeader));
-    m_snmp.box->setTitle(m_ws.str(Str::ParGenSnmpGroup));
-    m_canopen.box->setTitle(m_ws.str(Str::ParGenCanopenGroup));
+        reveal->setToolTip(m_strings.text(Str::RevealPassPhraseHint));
+    setWindowTitle(m_strings.text(Str::ParGenTitle));
+    setDescription(m_strings.text(Str::ParGenHeader));
+    m_snmp.box->setTitle(m_strings.text(Str::ParGenSnmpGroup));
+    m_canopen.box->setTitle(m_strings.text(Str::ParGenCanopenGroup));
 
     const std::pair<QLabel *, Str> labels[] = {
         {L_IP, Str::ParGenIpAddress},           {L_SM, Str::ParGenSubnetMask},
@@ -317,7 +318,7 @@ void TFParGen::Set_Lang()
         {L_TSDO_Out, Str::ParGenTsdoOutput},    {L_HeartBeat, Str::ParGenHeartbeat},
     };
     for (const auto &[label, text] : labels) {
-        label->setText(m_ws.str(text));
+        label->setText(m_strings.text(text));
         label->adjustSize();
     }
     const std::pair<QCheckBox *, Str> checks[] = {
@@ -331,23 +332,23 @@ void TFParGen::Set_Lang()
         {CB_TSDO, Str::ParGenTriggeredSdo},
     };
     for (const auto &[check, text] : checks) {
-        check->setText(m_ws.str(text));
+        check->setText(m_strings.text(text));
         check->resize(check->sizeHint().width(), kCheckHeight);
     }
 
     const bool wasLoading = m_loading;
     m_loading = true;
     for (int i = 0; i < 3; ++i)
-        CB_Version->setItemText(i, m_ws.strAt(int(Str::ParGenSnmpVersionItems) + i));
+        CB_Version->setItemText(i, m_strings.text(int(Str::ParGenSnmpVersionItems) + i));
     CB_Version->setCurrentIndex(2);
     m_loading = wasLoading;
 
     for (Group *g : {&m_snmp, &m_canopen}) {
-        g->collapse->setToolTip(m_ws.str(Str::Collapse));
-        g->expand->setToolTip(m_ws.str(Str::Expand));
+        g->collapse->setToolTip(m_strings.text(Str::Collapse));
+        g->expand->setToolTip(m_strings.text(Str::Expand));
     }
-    Btn_OK->setText(m_ws.str(Str::ParGenOk));
-    Btn_Cancel->setText(m_ws.str(Str::ParGenCancel));
+    Btn_OK->setText(m_strings.text(Str::ParGenOk));
+    Btn_Cancel->setText(m_strings.text(Str::ParGenCancel));
     Move_GroupBoxs();
 }
 
@@ -429,7 +430,7 @@ void TFParGen::setValues(const CommParams &p)
     if (p.baudRate >= 0 && p.baudRate < params::kBaudRateCount) {
         CB_Baud->setCurrentIndex(p.baudRate);
     } else {
-        CB_Baud->addItem(QString::number(p.baudRate) + m_ws.str(Str::InvalidBitRateSuffix), p.baudRate);
+        CB_Baud->addItem(QString::number(p.baudRate) + m_strings.text(Str::InvalidBitRateSuffix), p.baudRate);
         CB_Baud->setCurrentIndex(params::kBaudRateCount);
     }
     CB_SetOperational->setChecked(p.setOperational);
@@ -570,14 +571,14 @@ void TFParGen::FormShow()
 {
     CommParams p;
     m_unreadableFile.clear();
-    const QString path = m_ws.files.parGen;
+    const QString path = m_parGenPath();
     try {
         p = params::load(path);
     } catch (const XmlError &e) {
         // Nothing is lost: the broken file stays until the user agrees to
         // replace it on OK.
         m_unreadableFile = path;
-        m_prompter.error(e.message() + QStringLiteral("\n") + m_ws.str(Str::DefaultsShownNote));
+        m_prompter.error(e.message() + QStringLiteral("\n") + m_strings.text(Str::DefaultsShownNote));
     }
     for (QAction *reveal : std::as_const(m_revealActions))
         reveal->setChecked(false);
@@ -588,7 +589,7 @@ void TFParGen::FormShow()
 
 bool TFParGen::Controllo_Dati()
 {
-    const params::CheckResult result = params::check(values(), m_ws.strings);
+    const params::CheckResult result = params::check(values(), m_strings);
     if (result.passed())
         return true;
     m_prompter.error(result.message);
@@ -599,9 +600,9 @@ void TFParGen::Btn_OK_Click()
 {
     if (!Controllo_Dati())
         return;
-    const QString path = m_ws.files.parGen;
+    const QString path = m_parGenPath();
     if (!m_unreadableFile.isEmpty() && m_unreadableFile == path
-        && !m_prompter.askYesNo(path + QLatin1Char('\n') + m_ws.str(Str::ReplaceUnreadableParGen)))
+        && !m_prompter.askYesNo(path + QLatin1Char('\n') + m_strings.text(Str::ReplaceUnreadableParGen)))
         return;
     QString error;
     if (!params::save(path, values(), &error)) {
@@ -615,7 +616,7 @@ void TFParGen::Btn_OK_Click()
 
 void TFParGen::Btn_Cancel_Click()
 {
-    if (Is_Change && !m_prompter.askYesNo(m_ws.str(Str::ExitWithoutSaving)))
+    if (Is_Change && !m_prompter.askYesNo(m_strings.text(Str::ExitWithoutSaving)))
         return;
     QDialog::reject();
 }

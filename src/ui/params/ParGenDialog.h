@@ -1,12 +1,13 @@
 #pragma once
 
 #include "ui/widgets/BaseDialog.h"
+#include "ui/widgets/TextSource.h"
 #include "core/params/CommParams.h"
 
 #include <array>
 
 class Prompter;
-struct Workspace;
+class StringTable;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -32,8 +33,9 @@ public:
     static constexpr int kCollapsedHeight = 26;
     static constexpr int kCanopenExpandedHeight = 431;
 
-    TFParGen(Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
-    void Set_Lang();
+    // `parGenPath` gives ParGen.xml of the active project.
+    TFParGen(TextSource parGenPath, const StringTable &strings, Prompter &prompter, QWidget *parent = nullptr);
+    void Set_Lang() override;
 
     // The values the controls hold, as OK would save them.
     params::CommParams values() const;
@@ -87,7 +89,8 @@ private:
     void moveIntoScreen();
     QRect fitArea() const;
 
-    Workspace &m_ws;
+    TextSource m_parGenPath;
+    const StringTable &m_strings;
     Prompter &m_prompter;
 
     bool Is_Change = false;

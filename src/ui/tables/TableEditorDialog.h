@@ -3,6 +3,8 @@
 #include "core/lang/StringIds.h"
 #include "core/tables/TableFile.h"
 #include "ui/widgets/BaseDialog.h"
+#include "ui/widgets/GridView.h"
+#include "ui/widgets/TextSource.h"
 
 #include <QList>
 #include <functional>
@@ -17,7 +19,7 @@ class Prompter;
 class QAction;
 class QPushButton;
 class QTabWidget;
-struct Workspace;
+class StringTable;
 
 // The one grid editor behind every table step: a table schema gives the
 // grids (one per tab when there are two), the file, the texts and the check.
@@ -28,10 +30,18 @@ class TableEditorDialog : public BaseDialog
 {
     Q_OBJECT
 public:
-    TableEditorDialog(const TableSchema &schema, Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
+    // `tablePath` gives the table file in the active project; the data-area
+    // sizes come from ParGen.xml beside it.
+    TableEditorDialog(const TableSchema &schema, TextSource tablePath, const StringTable &strings, Prompter &prompter,
+                      QWidget *parent = nullptr);
 
     // Captions, headers, hints and tab titles from the string table.
     void applyTexts();
+    void Set_Lang() override { applyTexts(); }
+
+    // How the grids take Enter and a double click on a column border; applied
+    // at each showing.
+    void setGridOptions(const GridOptions &options) { m_gridOptions = options; }
 
     // What showing the dialog does (called by showEvent): reset the grids,
     // show the first tab, read the data-area sizes, load the table file.
@@ -79,7 +89,9 @@ public:
     QString suggestedCsvPath(int list) const;
 
     // Full path of the table file in the active project.
-    virtual QString tablePath() const = 0;
+    QString tablePath() const { return m_tablePath(); }
+    // The folder of the table file: the active project's.
+    QString projectFolder() const;
 
     // Makes a cell current at the next showing, after the file is loaded
     // (row and column as the grid counts them, from 1).
@@ -116,7 +128,7 @@ protected:
     // Enter belongs to the grid).
     QPushButton *footerButton(const QString &objectName);
 
-    Workspace &m_ws;
+    const StringTable &m_strings;
     Prompter &m_prompter;
 
 private:
@@ -130,6 +142,8 @@ private:
     void addCsvActions(int list, GridView *view);
     void showRestored(GridModel *grid, int row, int column);
 
+    TextSource m_tablePath;
+    GridOptions m_gridOptions;
     TableFile m_table;
     GridUndoStack *m_undo;
     CsvPathChooser m_choosePath;
