@@ -4,6 +4,7 @@
 //   screenshots OUTPUT_FOLDER
 #include "ui/mainwindow/MainWindow.h"
 #include "core/project/Workspace.h"
+#include "ui/canopen/CanopenEditor.h"
 #include "ui/canopen/EdsImportDialog.h"
 #include "ui/canopen/PdoDialog.h"
 #include "core/project/Projects.h"
@@ -360,7 +361,7 @@ void saveMessageBoxes(MainWindow &window, const QString &out)
 void saveOptionsStates(MainWindow &window, const QString &out)
 {
     window.setVersionCheck([] { return false; });
-    TFOptions *options = window.optionsDialog();
+    TFOptions *options = window.dialog<TFOptions>();
     options->show();
     QApplication::processEvents();
     grabTo(options, out, QStringLiteral("TFOptions_language"));
@@ -403,10 +404,10 @@ void saveAllWindows(MainWindow &window, const QString &out)
     if (auto *pdo = window.findChild<TFSet_PDO_Access *>())
         saveTableStates(window, pdo, out);
     // "Add from EDS" with the test device's EDS, for both editors.
-    for (TableEditorDialog *e : window.findChildren<TableEditorDialog *>()) {
-        if (e->table().schema().edsImport == TableSchema::EdsImport::None)
+    for (CanopenEditor *e : window.findChildren<CanopenEditor *>()) {
+        if (!e->edsImport())
             continue;
-        EdsImportDialog import(e->table().schema(), ws, window.prompter());
+        EdsImportDialog import(*e->edsImport(), e->table().schema(), ws.projectFolder, ws.strings, window.prompter());
         import.loadFile(QStringLiteral(TESSEL_SOURCE_DIR "/tests/data/devfiles/io-device.eds"));
         import.nodeIdBox()->setValue(5);
         save(&import, out, QStringLiteral("EdsImportDialog_") + QString::fromLatin1(e->metaObject()->className()));

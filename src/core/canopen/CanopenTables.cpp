@@ -221,7 +221,6 @@ TableSchema makeSdoClient()
     s.shortName = int(Str::SdoClientShortName);
     s.root = elem::kCanopenRoot;
     s.lists = {sdoClientList(false), sdoClientList(true)};
-    s.edsImport = TableSchema::EdsImport::SdoClient;
     s.errorRow = 482;
     s.readsDataSizes = true;
     s.caption = 451;
@@ -244,7 +243,6 @@ TableSchema makePdo()
     s.shortName = int(Str::PdoShortName);
     s.root = elem::kCanopenRoot;
     s.lists = {pdoList(false), pdoList(true)};
-    s.edsImport = TableSchema::EdsImport::Pdo;
     s.errorRow = 427;
     s.readsDataSizes = true;
     s.caption = 392;

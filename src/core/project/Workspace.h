@@ -11,8 +11,8 @@
 inline constexpr const char *kDefaultIpAddress = "192.168.2.205";
 
 // The process-wide state of the configurator: folders, the active project,
-// the settings of Tessel.xml, the string table and the row clipboard. (The
-// MIB writer keeps its two work lists to itself.)
+// the settings of Tessel.xml and the string table. (The MIB writer keeps its
+// two work lists to itself.)
 struct Workspace
 {
     StringTable strings;
@@ -35,7 +35,6 @@ struct Workspace
     bool autoSizeColumnsOnDoubleClick = false;
 
     ProjectFiles files;
-    QStringList rowClipboard;
 
     // A named entry of the string table.
     QString str(Str id) const { return strings.text(id); }

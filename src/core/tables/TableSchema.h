@@ -91,9 +91,6 @@ struct TableSchema
     int errorRow = 0;              // string index of "Error row "
     bool checked = true;           // false: OK writes without any check
     bool readsDataSizes = false;   // true: the address bounds come from ParGen.xml
-    // Rows this table can take from a device's EDS ("Add from EDS...").
-    enum class EdsImport { None, SdoClient, Pdo };
-    EdsImport edsImport = EdsImport::None;
 
     // A table whose check is not expressed by rules (rows skipped, checks
     // across rows) gives its own; it replaces the rule walk. With

@@ -1,7 +1,7 @@
 #include "ui/canopen/EdsImportDialog.h"
 
 #include "core/base/Prompter.h"
-#include "core/project/Workspace.h"
+#include "core/lang/StringTable.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -32,20 +32,22 @@ QString accessText(const devfiles::EdsVariable &v)
 
 } // namespace
 
-EdsImportDialog::EdsImportDialog(const TableSchema &schema, Workspace &ws, Prompter &prompter, QWidget *parent)
+EdsImportDialog::EdsImportDialog(EdsImportMode mode, const TableSchema &schema, const QString &folder,
+                                 const StringTable &strings, Prompter &prompter, QWidget *parent)
     : BaseDialog(parent)
-    , m_mode(schema.edsImport)
-    , m_ws(ws)
+    , m_mode(mode)
+    , m_folder(folder)
+    , m_strings(strings)
     , m_prompter(prompter)
 {
     setObjectName(QStringLiteral("FAdd_From_EDS"));
     setFixedClientSize(kWidth, kHeight);
-    setWindowTitle(ws.str(Str::AddFromEdsCaption));
-    setDescription(ws.str(Str::AddFromEdsDescription));
+    setWindowTitle(strings.text(Str::AddFromEdsCaption));
+    setDescription(strings.text(Str::AddFromEdsDescription));
 
     int y = kHeaderHeight + kMargin;
     const auto label = [&](Str text, int top) {
-        auto *l = new QLabel(ws.str(text), this);
+        auto *l = new QLabel(strings.text(text), this);
         l->setGeometry(kMargin, top, kLabelWidth, kRowHeight);
         return l;
     };
@@ -55,7 +57,7 @@ EdsImportDialog::EdsImportDialog(const TableSchema &schema, Workspace &ws, Promp
     m_file->setReadOnly(true);
     m_file->setGeometry(kMargin + kLabelWidth, y, kWidth - 3 * kMargin - kLabelWidth - kButtonWidth, kRowHeight);
     fileLabel->setBuddy(m_file);
-    auto *browseButton = new QPushButton(ws.str(Str::EdsBrowse), this);
+    auto *browseButton = new QPushButton(strings.text(Str::EdsBrowse), this);
     browseButton->setObjectName(QStringLiteral("Btn_Browse"));
     browseButton->setGeometry(kWidth - kMargin - kButtonWidth, y - 2, kButtonWidth, kButtonHeight);
     connect(browseButton, &QPushButton::clicked, this, &EdsImportDialog::browse);
@@ -65,7 +67,7 @@ EdsImportDialog::EdsImportDialog(const TableSchema &schema, Workspace &ws, Promp
     m_node->setObjectName(QStringLiteral("E_NodeId"));
     m_node->setRange(1, 127);
     m_node->setGeometry(kMargin + kLabelWidth, y, 80, kRowHeight);
-    auto *addressLabel = new QLabel(ws.str(Str::EdsFirstAddress), this);
+    auto *addressLabel = new QLabel(strings.text(Str::EdsFirstAddress), this);
     addressLabel->setGeometry(kMargin + kLabelWidth + 100, y, kLabelWidth + 20, kRowHeight);
     m_address = new QSpinBox(this);
     m_address->setObjectName(QStringLiteral("E_FirstAddress"));
@@ -87,26 +89,26 @@ EdsImportDialog::EdsImportDialog(const TableSchema &schema, Workspace &ws, Promp
     m_list->setObjectName(QStringLiteral("LV_Objects"));
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
-    m_list->setHeaderLabels({ws.str(Str::EdsColumnName), ws.str(Str::EdsColumnObject), ws.str(Str::EdsColumnType),
-                             ws.str(Str::EdsColumnAccess)});
+    m_list->setHeaderLabels({strings.text(Str::EdsColumnName), strings.text(Str::EdsColumnObject), strings.text(Str::EdsColumnType),
+                             strings.text(Str::EdsColumnAccess)});
     m_list->setGeometry(kMargin, y, kWidth - 2 * kMargin, kHeight - kFooterHeight - kMargin - y);
     m_list->header()->resizeSection(0, 300);
     m_list->header()->resizeSection(1, 100);
     m_list->header()->resizeSection(2, 90);
 
     m_ok = addFooterButton(QStringLiteral("Btn_OK"), kMargin);
-    m_ok->setText(ws.strAt(schema.ok));
+    m_ok->setText(strings.text(schema.ok));
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &EdsImportDialog::accept);
     QPushButton *cancel = addFooterButton(QStringLiteral("Btn_Cancel"), kMargin + kButtonWidth + 8);
-    cancel->setText(ws.strAt(schema.cancel));
+    cancel->setText(strings.text(schema.cancel));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void EdsImportDialog::browse()
 {
-    const QString path = QFileDialog::getOpenFileName(this, m_ws.str(Str::AddFromEdsCaption), m_ws.projectFolder,
-                                                      m_ws.str(Str::EdsFileFilter));
+    const QString path = QFileDialog::getOpenFileName(this, m_strings.text(Str::AddFromEdsCaption), m_folder,
+                                                      m_strings.text(Str::EdsFileFilter));
     if (!path.isEmpty())
         loadFile(path);
 }
@@ -143,7 +145,7 @@ void EdsImportDialog::fillList()
                 item->setToolTip(c, refusal);
         }
     };
-    if (m_mode == TableSchema::EdsImport::Pdo) {
+    if (m_mode == EdsImportMode::Pdo) {
         m_pdos = devfiles::devicePdos(m_device, node);
         for (qsizetype i = 0; i < m_pdos.size(); ++i) {
             const devfiles::DevicePdo &p = m_pdos[i];
@@ -199,7 +201,7 @@ devfiles::ImportPlan EdsImportDialog::makeSdoPlan()
         int list = v.readable() ? 0 : 1;
         if (v.readable() && v.writable()) {
             if (!askedReadWrite) {
-                readWriteList = m_prompter.askYesNo(m_ws.str(Str::EdsReadWriteToRead)) ? 0 : 1;
+                readWriteList = m_prompter.askYesNo(m_strings.text(Str::EdsReadWriteToRead)) ? 0 : 1;
                 askedReadWrite = true;
             }
             list = readWriteList;
@@ -222,6 +224,6 @@ devfiles::ImportPlan EdsImportDialog::makePdoPlan()
 
 void EdsImportDialog::accept()
 {
-    m_plan = m_mode == TableSchema::EdsImport::Pdo ? makePdoPlan() : makeSdoPlan();
+    m_plan = m_mode == EdsImportMode::Pdo ? makePdoPlan() : makeSdoPlan();
     BaseDialog::accept();
 }

@@ -8,7 +8,11 @@ class Prompter;
 class QLineEdit;
 class QSpinBox;
 class QTreeWidget;
-struct Workspace;
+class StringTable;
+
+// What "Add from EDS" takes from the device: objects for the SDO client's
+// lists, or PDOs for the PDO lists.
+enum class EdsImportMode { SdoClient, Pdo };
 
 // "Add from EDS": the user picks a device's EDS and its node ID, ticks the
 // objects (SDO client) or PDOs (PDO editor) to take and gives the first free
@@ -17,8 +21,10 @@ class EdsImportDialog : public BaseDialog
 {
     Q_OBJECT
 public:
-    // The mode and the OK and Cancel texts come from the editor's schema.
-    EdsImportDialog(const TableSchema &schema, Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
+    // The OK and Cancel texts come from the editor's schema; the file
+    // dialog starts in `folder`.
+    EdsImportDialog(EdsImportMode mode, const TableSchema &schema, const QString &folder, const StringTable &strings,
+                    Prompter &prompter, QWidget *parent = nullptr);
 
     // Reads the EDS and lists its objects or PDOs; a file that cannot be
     // read is reported and leaves the list empty. True when it was read.
@@ -47,8 +53,9 @@ private:
     devfiles::ImportPlan makeSdoPlan();
     devfiles::ImportPlan makePdoPlan();
 
-    TableSchema::EdsImport m_mode;
-    Workspace &m_ws;
+    EdsImportMode m_mode;
+    QString m_folder;
+    const StringTable &m_strings;
     Prompter &m_prompter;
     devfiles::EdsDevice m_device;
     QList<devfiles::DevicePdo> m_pdos;

@@ -1,21 +1,10 @@
 #include "ui/canopen/NodeGuardDialog.h"
 
-#include "core/project/Workspace.h"
 #include "core/canopen/CanopenTables.h"
 
-TFNodeGuard::TFNodeGuard(Workspace &ws, Prompter &prompter, QWidget *parent)
-    : TableEditorDialog(canopen::nodeGuardSchema(), ws, prompter, parent)
+TFNodeGuard::TFNodeGuard(TextSource tablePath, const StringTable &strings, Prompter &prompter,
+                         QWidget *parent)
+    : CanopenEditor(canopen::nodeGuardSchema(), std::nullopt, std::move(tablePath), strings, prompter, parent)
 {
     setObjectName(QStringLiteral("FNodeGuard"));
-    Set_Lang();
-}
-
-void TFNodeGuard::Set_Lang()
-{
-    applyTexts();
-}
-
-QString TFNodeGuard::tablePath() const
-{
-    return m_ws.files.nodeGuard;
 }

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "ui/tables/TableEditorDialog.h"
+#include "ui/canopen/CanopenEditor.h"
 
 // Node guarding editor (step 6): guarded nodes with guard time and life time factor, in NodeGuard.xml.
-class TFNodeGuard : public TableEditorDialog
+class TFNodeGuard : public CanopenEditor
 {
     Q_OBJECT
 public:
-    TFNodeGuard(Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
-    void Set_Lang();
-    QString tablePath() const override;
+    TFNodeGuard(TextSource tablePath, const StringTable &strings, Prompter &prompter, QWidget *parent = nullptr);
 };

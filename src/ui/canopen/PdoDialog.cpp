@@ -1,21 +1,10 @@
 #include "ui/canopen/PdoDialog.h"
 
-#include "core/project/Workspace.h"
 #include "core/canopen/CanopenTables.h"
 
-TFSet_PDO_Access::TFSet_PDO_Access(Workspace &ws, Prompter &prompter, QWidget *parent)
-    : TableEditorDialog(canopen::pdoSchema(), ws, prompter, parent)
+TFSet_PDO_Access::TFSet_PDO_Access(TextSource tablePath, const StringTable &strings, Prompter &prompter,
+                                   QWidget *parent)
+    : CanopenEditor(canopen::pdoSchema(), EdsImportMode::Pdo, std::move(tablePath), strings, prompter, parent)
 {
     setObjectName(QStringLiteral("FSet_PDO_Access"));
-    Set_Lang();
-}
-
-void TFSet_PDO_Access::Set_Lang()
-{
-    applyTexts();
-}
-
-QString TFSet_PDO_Access::tablePath() const
-{
-    return m_ws.files.pdo;
 }

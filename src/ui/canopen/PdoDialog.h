@@ -1,13 +1,11 @@
 #pragma once
 
-#include "ui/tables/TableEditorDialog.h"
+#include "ui/canopen/CanopenEditor.h"
 
 // PDO access editor (step 5): receive and transmit PDOs, in PDO_CANopen.xml.
-class TFSet_PDO_Access : public TableEditorDialog
+class TFSet_PDO_Access : public CanopenEditor
 {
     Q_OBJECT
 public:
-    TFSet_PDO_Access(Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
-    void Set_Lang();
-    QString tablePath() const override;
+    TFSet_PDO_Access(TextSource tablePath, const StringTable &strings, Prompter &prompter, QWidget *parent = nullptr);
 };

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "ui/tables/TableEditorDialog.h"
+#include "ui/canopen/CanopenEditor.h"
 
 // Restart devices editor (step 7): which node IDs 1..127 the gateway may restart, in ReStart_CANopen.xml. Select All / Clear All in place of the row buttons; no check.
-class TFReStart_Devices : public TableEditorDialog
+class TFReStart_Devices : public CanopenEditor
 {
     Q_OBJECT
 public:
-    TFReStart_Devices(Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
-    void Set_Lang();
-    QString tablePath() const override;
+    TFReStart_Devices(TextSource tablePath, const StringTable &strings, Prompter &prompter, QWidget *parent = nullptr);
 };

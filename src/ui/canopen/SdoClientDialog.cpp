@@ -1,21 +1,10 @@
 #include "ui/canopen/SdoClientDialog.h"
 
-#include "core/project/Workspace.h"
 #include "core/canopen/CanopenTables.h"
 
-TFSet_SDO_Client_Access::TFSet_SDO_Client_Access(Workspace &ws, Prompter &prompter, QWidget *parent)
-    : TableEditorDialog(canopen::sdoClientSchema(), ws, prompter, parent)
+TFSet_SDO_Client_Access::TFSet_SDO_Client_Access(TextSource tablePath, const StringTable &strings, Prompter &prompter,
+                                                 QWidget *parent)
+    : CanopenEditor(canopen::sdoClientSchema(), EdsImportMode::SdoClient, std::move(tablePath), strings, prompter, parent)
 {
     setObjectName(QStringLiteral("FSet_SDO_Client_Access"));
-    Set_Lang();
-}
-
-void TFSet_SDO_Client_Access::Set_Lang()
-{
-    applyTexts();
-}
-
-QString TFSet_SDO_Client_Access::tablePath() const
-{
-    return m_ws.files.sdoClient;
 }

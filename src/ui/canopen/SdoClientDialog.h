@@ -1,13 +1,11 @@
 #pragma once
 
-#include "ui/tables/TableEditorDialog.h"
+#include "ui/canopen/CanopenEditor.h"
 
 // SDO client access editor (step 4): objects the gateway reads from and writes to other nodes, in SDO_Client_CANopen.xml.
-class TFSet_SDO_Client_Access : public TableEditorDialog
+class TFSet_SDO_Client_Access : public CanopenEditor
 {
     Q_OBJECT
 public:
-    TFSet_SDO_Client_Access(Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
-    void Set_Lang();
-    QString tablePath() const override;
+    TFSet_SDO_Client_Access(TextSource tablePath, const StringTable &strings, Prompter &prompter, QWidget *parent = nullptr);
 };

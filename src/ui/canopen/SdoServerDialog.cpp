@@ -1,21 +1,10 @@
 #include "ui/canopen/SdoServerDialog.h"
 
-#include "core/project/Workspace.h"
 #include "core/canopen/CanopenTables.h"
 
-TFSet_SDO_Server_Access::TFSet_SDO_Server_Access(Workspace &ws, Prompter &prompter, QWidget *parent)
-    : TableEditorDialog(canopen::sdoServerSchema(), ws, prompter, parent)
+TFSet_SDO_Server_Access::TFSet_SDO_Server_Access(TextSource tablePath, const StringTable &strings, Prompter &prompter,
+                                                 QWidget *parent)
+    : CanopenEditor(canopen::sdoServerSchema(), std::nullopt, std::move(tablePath), strings, prompter, parent)
 {
     setObjectName(QStringLiteral("FSet_SDO_Server_Access"));
-    Set_Lang();
-}
-
-void TFSet_SDO_Server_Access::Set_Lang()
-{
-    applyTexts();
-}
-
-QString TFSet_SDO_Server_Access::tablePath() const
-{
-    return m_ws.files.sdoServer;
 }

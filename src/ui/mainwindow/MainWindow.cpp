@@ -3,6 +3,7 @@
 #include "ProductIdentity.h"
 #include "ui/project/NewConfDialog.h"
 #include "ui/project/OpenConfDialog.h"
+#include "core/project/Projects.h"
 #include "core/project/SettingsFile.h"
 #include "core/base/InputFile.h"
 #include "core/project/WebLinks.h"
@@ -37,11 +38,14 @@
 
 namespace {
 
-constexpr int kStepCount = 10;
-
 int stepButtonTop(int step)
 {
     return 112 + 44 * (step - 1);
+}
+
+int stepLabelTop(int step)
+{
+    return 128 + 44 * (step - 1);
 }
 
 QPalette greyText(QPalette p)
@@ -71,66 +75,121 @@ struct Caption
 
 constexpr Caption text(Str string) { return Caption{string, nullptr}; }
 constexpr Caption fixedText(const char *fixed) { return Caption{std::nullopt, fixed}; }
+constexpr Caption kNoCaption{std::nullopt, nullptr};
 
-// The label in front of each step's row.
-constexpr Caption kStepLabels[kStepCount] = {
-    text(Str::Step1Label), text(Str::Step2Label), text(Str::Step3Label), text(Str::Step4Label), text(Str::Step5Label), text(Str::Step6Label), text(Str::Step7Label), text(Str::Step8Label),
-    fixedText("Step 9"), fixedText("Step 10"),
-};
+// What every table editor gets: its file in the active project, the texts,
+// the grid options of the settings.
+template <class Editor>
+BaseDialog *makeEditor(MainWindow &w, QString ProjectFiles::*file)
+{
+    Workspace &ws = w.workspace();
+    auto *editor = new Editor([&ws, file] { return ws.files.*file; }, ws.strings, w.prompter(), &w);
+    editor->setGridOptions({ws.enterJumpsToNextField, ws.autoSizeColumnsOnDoubleClick});
+    return editor;
+}
 
 } // namespace
 
-// Every button of the window: where it sits, what it says and what it does.
-// Layout, texts and dispatch all come from this one table.
+// Every button of the window: where it sits, what it says, the dialog it
+// brings and what it does. Layout, texts, the dialogs and dispatch all come
+// from this one table; the steps are as many as its rows.
 struct MainWindow::Action
 {
     enum class Kind { Step, Icon, Band }; // Band: the free band below the steps
     Kind kind;
-    int step;   // Step: row 1..kStepCount
+    int step;   // Step: row from 1
     int column; // Step, Band: 0 or 1; Icon: left edge
+    Caption label; // Step, column 0: the label in front of the row
     const char *objectName;
     const char *icon;
     Caption caption; // Step, Band: button text; Icon: hint
     bool needsProject;
-    void (*run)(MainWindow &);
+    // The entry's dialog, made hidden with the window (nullptr: none).
+    BaseDialog *(*create)(MainWindow &);
+    // What the button does; `dialog` is the entry's own.
+    void (*run)(MainWindow &, BaseDialog *dialog);
 };
 
 namespace {
 
 using Kind = MainWindow::Action::Kind;
 
-const MainWindow::Action kActions[] = {
-    {Kind::Icon, 0, 516, "Btn_Info", ":/icons/info.svg", text(Str::InfoHint), false,
-     [](MainWindow &w) { w.runDialog(w.aboutDialog()); }},
-    {Kind::Icon, 0, 574, "Btn_Opz", ":/icons/options.svg", text(Str::OptionsHint), false,
-     [](MainWindow &w) { w.runOptions(); }},
-    {Kind::Icon, 0, 632, "Btn_Close", ":/icons/close.svg", text(Str::CloseHint), false, [](MainWindow &w) { w.close(); }},
-    {Kind::Step, 1, 0, "Btn_New", ":/icons/new.svg", text(Str::NewConfButton), false,
-     [](MainWindow &w) { w.Create_New_Project(); }},
-    {Kind::Step, 1, 1, "Btn_Open", ":/icons/open.svg", text(Str::OpenConfButton), false, [](MainWindow &w) { w.Open_Project(); }},
-    {Kind::Step, 2, 0, "Btn_Prm_Gen", ":/icons/params.svg", text(Str::SetCommunicationButton), true,
-     [](MainWindow &w) { w.runDialog(w.parGenDialog()); }},
-    {Kind::Step, 3, 0, "Btn_SDO_Server_CANopen", ":/icons/sdoserver.svg", text(Str::SdoServerButton), true,
-     [](MainWindow &w) { w.runDialog(w.sdoServerDialog()); }},
-    {Kind::Step, 4, 0, "Btn_SDO_Client_CANopen", ":/icons/sdoclient.svg", text(Str::SdoClientButton), true,
-     [](MainWindow &w) { w.runDialog(w.sdoClientDialog()); }},
-    {Kind::Step, 5, 0, "Btn_PDO_CANopen", ":/icons/pdo.svg", text(Str::PdoButton), true,
-     [](MainWindow &w) { w.runDialog(w.pdoDialog()); }},
-    {Kind::Step, 6, 0, "Btn_NodeGuard_CANopen", ":/icons/nodeguard.svg", fixedText("Set Node Guarding"), true,
-     [](MainWindow &w) { w.runDialog(w.nodeGuardDialog()); }},
-    {Kind::Step, 7, 0, "Btn_ReStart_Devices_CANopen", ":/icons/restart.svg", fixedText("ReStart Devices"), true,
-     [](MainWindow &w) { w.runDialog(w.restartDialog()); }},
-    {Kind::Step, 8, 0, "Btn_SNMP_Trap", ":/icons/snmp.svg", text(Str::SnmpButton), true,
-     [](MainWindow &w) { w.runDialog(w.snmpDialog()); }},
-    {Kind::Step, 9, 0, "Btn_SNMP_MIB", ":/icons/mib.svg", text(Str::MibButton), true, [](MainWindow &w) { w.runMibExport(); }},
-    {Kind::Step, 9, 1, "Btn_CANopen_EDS", ":/icons/eds.svg", text(Str::EdsButton), true,
-     [](MainWindow &w) { w.Build_EDS_File(); }},
-    {Kind::Step, 10, 0, "Btn_CreateBin", ":/icons/update.svg", text(Str::UpdateDeviceButton), true,
-     [](MainWindow &w) { w.Update_Device(); }},
+void runOwnDialog(MainWindow &w, BaseDialog *dialog)
+{
+    w.runDialog(dialog);
+}
+
+constexpr MainWindow::Action kActions[] = {
+    {Kind::Icon, 0, 516, kNoCaption, "Btn_Info", ":/icons/info.svg", text(Str::InfoHint), false,
+     [](MainWindow &w) -> BaseDialog * { return new TFAbout(&w); }, runOwnDialog},
+    {Kind::Icon, 0, 574, kNoCaption, "Btn_Opz", ":/icons/options.svg", text(Str::OptionsHint), false,
+     [](MainWindow &w) -> BaseDialog * {
+         Workspace &ws = w.workspace();
+         auto *options = new TFOptions({ws.languageName, ws.internetEnabled, ws.updateCheckEnabled},
+                                       ws.languageFolders(), ws.strings, w.prompter(), &w);
+         options->setChangeLanguage([&w] { w.Change_Language(); });
+         return options;
+     },
+     [](MainWindow &w, BaseDialog *) { w.runOptions(); }},
+    {Kind::Icon, 0, 632, kNoCaption, "Btn_Close", ":/icons/close.svg", text(Str::CloseHint), false, nullptr,
+     [](MainWindow &w, BaseDialog *) { w.close(); }},
+    {Kind::Step, 1, 0, text(Str::Step1Label), "Btn_New", ":/icons/new.svg", text(Str::NewConfButton), false,
+     [](MainWindow &w) -> BaseDialog * {
+         Workspace &ws = w.workspace();
+         return new TFNewConf([&ws](const QString &name) { return projects::create(ws, name); }, ws.strings,
+                              w.prompter(), &w);
+     },
+     [](MainWindow &w, BaseDialog *) { w.Create_New_Project(); }},
+    {Kind::Step, 1, 1, kNoCaption, "Btn_Open", ":/icons/open.svg", text(Str::OpenConfButton), false,
+     [](MainWindow &w) -> BaseDialog * {
+         Workspace &ws = w.workspace();
+         return new TFOpenConf(ws.projectsFolder, [&ws] { return ws.projectName; }, ws.strings, w.prompter(), &w);
+     },
+     [](MainWindow &w, BaseDialog *) { w.Open_Project(); }},
+    {Kind::Step, 2, 0, text(Str::Step2Label), "Btn_Prm_Gen", ":/icons/params.svg", text(Str::SetCommunicationButton), true,
+     [](MainWindow &w) -> BaseDialog * {
+         Workspace &ws = w.workspace();
+         return new TFParGen([&ws] { return ws.files.parGen; }, ws.strings, w.prompter(), &w);
+     },
+     runOwnDialog},
+    {Kind::Step, 3, 0, text(Str::Step3Label), "Btn_SDO_Server_CANopen", ":/icons/sdoserver.svg", text(Str::SdoServerButton), true,
+     [](MainWindow &w) { return makeEditor<TFSet_SDO_Server_Access>(w, &ProjectFiles::sdoServer); }, runOwnDialog},
+    {Kind::Step, 4, 0, text(Str::Step4Label), "Btn_SDO_Client_CANopen", ":/icons/sdoclient.svg", text(Str::SdoClientButton), true,
+     [](MainWindow &w) { return makeEditor<TFSet_SDO_Client_Access>(w, &ProjectFiles::sdoClient); }, runOwnDialog},
+    {Kind::Step, 5, 0, text(Str::Step5Label), "Btn_PDO_CANopen", ":/icons/pdo.svg", text(Str::PdoButton), true,
+     [](MainWindow &w) { return makeEditor<TFSet_PDO_Access>(w, &ProjectFiles::pdo); }, runOwnDialog},
+    {Kind::Step, 6, 0, text(Str::Step6Label), "Btn_NodeGuard_CANopen", ":/icons/nodeguard.svg", fixedText("Set Node Guarding"), true,
+     [](MainWindow &w) { return makeEditor<TFNodeGuard>(w, &ProjectFiles::nodeGuard); }, runOwnDialog},
+    {Kind::Step, 7, 0, text(Str::Step7Label), "Btn_ReStart_Devices_CANopen", ":/icons/restart.svg", fixedText("ReStart Devices"), true,
+     [](MainWindow &w) { return makeEditor<TFReStart_Devices>(w, &ProjectFiles::restart); }, runOwnDialog},
+    {Kind::Step, 8, 0, text(Str::Step8Label), "Btn_SNMP_Trap", ":/icons/snmp.svg", text(Str::SnmpButton), true,
+     [](MainWindow &w) { return makeEditor<TFSNMP_Trap_Access>(w, &ProjectFiles::snmpTrap); }, runOwnDialog},
+    {Kind::Step, 9, 0, fixedText("Step 9"), "Btn_SNMP_MIB", ":/icons/mib.svg", text(Str::MibButton), true, nullptr,
+     [](MainWindow &w, BaseDialog *) { w.runMibExport(); }},
+    {Kind::Step, 9, 1, kNoCaption, "Btn_CANopen_EDS", ":/icons/eds.svg", text(Str::EdsButton), true, nullptr,
+     [](MainWindow &w, BaseDialog *) { w.Build_EDS_File(); }},
+    {Kind::Step, 10, 0, fixedText("Step 10"), "Btn_CreateBin", ":/icons/update.svg", text(Str::UpdateDeviceButton), true,
+     [](MainWindow &w) -> BaseDialog * {
+         Workspace &ws = w.workspace();
+         return new TFBootTCP({ws.programFolder, ws.masterFolder, [&ws] { return ws.projectFolder; }}, ws.lastIpAddress,
+                              ws.strings, w.prompter(), &w);
+     },
+     [](MainWindow &w, BaseDialog *) { w.Update_Device(); }},
     // Below the steps: the whole project at a glance.
-    {Kind::Band, 0, 0, "Btn_Overview", ":/icons/overview.svg", text(Str::ProjectOverview), true,
-     [](MainWindow &w) { w.showProjectOverview(); }},
+    {Kind::Band, 0, 0, kNoCaption, "Btn_Overview", ":/icons/overview.svg", text(Str::ProjectOverview), true, nullptr,
+     [](MainWindow &w, BaseDialog *) { w.showProjectOverview(); }},
 };
+
+// The rows of steps: as many as the table's last step.
+constexpr int stepCount()
+{
+    int count = 0;
+    for (const MainWindow::Action &action : kActions)
+        if (action.kind == Kind::Step && action.step > count)
+            count = action.step;
+    return count;
+}
+constexpr int kStepCount = stepCount();
 
 // The update link: string 16 pointing at the download page.
 QString updateLinkText(const Workspace &ws)
@@ -184,7 +243,6 @@ MainWindow::MainWindow(Prompter &prompter, const QString &programFolder, const Q
     // 10-11.
     Set_Lang();
     Set_Files();
-    m_ws.rowClipboard.clear();
 
     createDialogs();
     if (!languageProblem.isEmpty())
@@ -254,13 +312,15 @@ void MainWindow::layOut()
     m_updateLink->setOpenExternalLinks(true);
     m_updateLink->hide();
 
-    for (int step = 1; step <= kStepCount; ++step) {
+    for (const Action &action : kActions) {
+        if (action.kind != Action::Kind::Step || action.column != 0)
+            continue;
         auto *l = new QLabel(this);
-        l->setObjectName(QStringLiteral("L_Step%1").arg(step));
+        l->setObjectName(QStringLiteral("L_Step%1").arg(action.step));
         l->setFont(boldFont());
         l->setPalette(greyText(l->palette()));
-        l->move(16, 128 + 44 * (step - 1));
-        m_stepLabels << l;
+        l->move(16, stepLabelTop(action.step));
+        m_stepLabels.insert(l, &action);
     }
     for (const Action &action : kActions)
         addButton(action);
@@ -276,7 +336,7 @@ void MainWindow::layOut()
     web->setFont(boldFont());
     web->setPalette(greyText(web->palette()));
     web->setCursor(Qt::PointingHandCursor);
-    web->move(565, 128 + 44 * 9);
+    web->move(565, stepLabelTop(kStepCount)); // on the last step's row
     web->adjustSize();
     connect(web, &ClickLabel::clicked, this, [] { QDesktopServices::openUrl(weblinks::homePage()); });
     m_webLink = web;
@@ -308,19 +368,13 @@ void MainWindow::addButton(const Action &action)
 
 void MainWindow::createDialogs()
 {
-    m_newConf = new TFNewConf(m_ws, m_prompter, this);
-    m_openConf = new TFOpenConf(m_ws, m_prompter, this);
-    m_about = new TFAbout(m_ws, m_prompter, this);
-    m_parGen = new TFParGen(m_ws, m_prompter, this);
-    m_bootTcp = new TFBootTCP(m_ws, m_prompter, this);
-    m_pdo = new TFSet_PDO_Access(m_ws, m_prompter, this);
-    m_sdoClient = new TFSet_SDO_Client_Access(m_ws, m_prompter, this);
-    m_sdoServer = new TFSet_SDO_Server_Access(m_ws, m_prompter, this);
-    m_options = new TFOptions(m_ws, m_prompter, this);
-    m_options->setChangeLanguage([this] { Change_Language(); });
-    m_snmp = new TFSNMP_Trap_Access(m_ws, m_prompter, this);
-    m_restart = new TFReStart_Devices(m_ws, m_prompter, this);
-    m_nodeGuard = new TFNodeGuard(m_ws, m_prompter, this);
+    for (const Action &action : kActions) {
+        if (!action.create)
+            continue;
+        BaseDialog *dialog = action.create(*this);
+        m_dialogOf.insert(&action, dialog);
+        m_dialogs.append(dialog);
+    }
 }
 
 QAbstractButton *MainWindow::button(const QString &objectName) const
@@ -340,9 +394,9 @@ void MainWindow::Set_Lang()
         m_updateLink->setText(updateLinkText(ws));
     m_begin->setText(ws.str(Str::Begin));
     m_begin->adjustSize();
-    for (int step = 1; step <= kStepCount; ++step) {
-        m_stepLabels[step - 1]->setText(kStepLabels[step - 1].in(ws));
-        m_stepLabels[step - 1]->adjustSize();
+    for (auto it = m_stepLabels.cbegin(); it != m_stepLabels.cend(); ++it) {
+        it.key()->setText(it.value()->label.in(ws));
+        it.key()->adjustSize();
     }
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         const QString caption = it.value()->caption.in(ws);
@@ -370,17 +424,8 @@ void MainWindow::showProjectLines()
 void MainWindow::Change_Language()
 {
     Set_Lang();
-    m_bootTcp->Set_Lang();
-    m_newConf->Set_Lang();
-    m_openConf->Set_Lang();
-    m_parGen->Set_Lang();
-    m_options->Set_Lang();
-    m_pdo->Set_Lang();
-    m_sdoClient->Set_Lang();
-    m_sdoServer->Set_Lang();
-    m_restart->Set_Lang();
-    m_nodeGuard->Set_Lang();
-    m_snmp->Set_Lang();
+    for (BaseDialog *dialog : std::as_const(m_dialogs))
+        dialog->Set_Lang();
 }
 
 void MainWindow::applyUpdateTimer()
@@ -420,8 +465,8 @@ void MainWindow::setVersionCheck(std::function<bool()> check)
 void MainWindow::setVersionCheck(version::AsyncCheck check)
 {
     m_versionCheck = check;
-    if (m_options)
-        m_options->setVersionCheck(std::move(check));
+    if (auto *options = dialog<TFOptions>())
+        options->setVersionCheck(std::move(check));
 }
 
 void MainWindow::runDialog(QDialog *dialog)
@@ -431,7 +476,7 @@ void MainWindow::runDialog(QDialog *dialog)
 
 void MainWindow::runOptions()
 {
-    if (m_options->exec() == QDialog::Accepted) {
+    if (dialog<TFOptions>()->exec() == QDialog::Accepted) {
         saveSettingsOrWarn();
         applyUpdateTimer();
     }
@@ -448,7 +493,7 @@ void MainWindow::dispatch(QAbstractButton *b)
         if (action->needsProject && !m_ws.hasProject())
             m_prompter.error(QStringLiteral("Error! Project not Valid"));
         else
-            action->run(*this);
+            action->run(*this, m_dialogOf.value(action));
     } catch (const std::exception &e) {
         m_prompter.error(QString::fromStdString(e.what()));
     }
@@ -456,15 +501,16 @@ void MainWindow::dispatch(QAbstractButton *b)
 
 void MainWindow::Create_New_Project()
 {
-    if (m_newConf->exec() == QDialog::Accepted)
+    if (dialog<TFNewConf>()->exec() == QDialog::Accepted)
         showProjectLines();
 }
 
 void MainWindow::Open_Project()
 {
-    if (m_openConf->exec() != QDialog::Accepted)
+    TFOpenConf *openConf = dialog<TFOpenConf>();
+    if (openConf->exec() != QDialog::Accepted)
         return;
-    m_ws.setActiveProject(m_openConf->chosenName());
+    m_ws.setActiveProject(openConf->chosenName());
     showProjectLines();
     Set_Files();
 }
@@ -476,7 +522,7 @@ void MainWindow::showProjectOverview()
         return;
     }
     if (!m_overview)
-        m_overview = new ProjectOverview(m_ws, m_prompter, this, this);
+        m_overview = new ProjectOverview([this] { return m_ws.projectFolder; }, m_ws.strings, m_prompter, this, this);
     else
         m_overview->Set_Lang(); // texts of the current language, checked again
     m_overview->show();

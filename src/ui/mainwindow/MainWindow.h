@@ -2,34 +2,26 @@
 
 #include "core/options/VersionCheck.h"
 #include "core/project/Workspace.h"
+#include "ui/widgets/BaseDialog.h"
 
 #include <QHash>
+#include <QList>
 #include <QWidget>
 #include <QTimer>
 #include <functional>
 
 class Prompter;
 class QAbstractButton;
+class QDialog;
 class QLabel;
 class QPushButton;
 class QToolButton;
-class TFNewConf;
-class TFOpenConf;
-class TFAbout;
-class TFParGen;
-class TFBootTCP;
-class TFSet_PDO_Access;
-class TFSet_SDO_Client_Access;
-class TFSet_SDO_Server_Access;
-class TFOptions;
-class TFSNMP_Trap_Access;
-class TFReStart_Devices;
-class TFNodeGuard;
 class ProjectOverview;
 
-// The main window: product identity, the active project, the ten steps and
-// the three icon buttons. It runs the start-up sequence and owns the
-// workspace state and every dialog.
+// The main window: product identity, the active project, the steps and the
+// three icon buttons. It runs the start-up sequence and owns the workspace
+// state and every dialog. The action table (MainWindow.cpp) gives the
+// buttons, the step rows and the dialog of each button.
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -59,6 +51,18 @@ public:
     // Software Options; on OK the settings are saved and the timer follows them.
     void runOptions();
 
+    // The dialog of class T that the action table made (nullptr: none).
+    template <class T>
+    T *dialog() const
+    {
+        for (BaseDialog *d : m_dialogs)
+            if (T *t = qobject_cast<T *>(d))
+                return t;
+        return nullptr;
+    }
+    // Every dialog the action table made, in the table's order.
+    const QList<BaseDialog *> &dialogs() const { return m_dialogs; }
+
     void Set_Lang();
     void Change_Language();
     void Set_Files() { m_ws.setFiles(); }
@@ -85,19 +89,6 @@ public:
 
     QAbstractButton *button(const QString &objectName) const;
     QLabel *label(const QString &objectName) const;
-
-    TFNewConf *newConfDialog() const { return m_newConf; }
-    TFOpenConf *openConfDialog() const { return m_openConf; }
-    TFAbout *aboutDialog() const { return m_about; }
-    TFParGen *parGenDialog() const { return m_parGen; }
-    TFBootTCP *bootTcpDialog() const { return m_bootTcp; }
-    TFSet_PDO_Access *pdoDialog() const { return m_pdo; }
-    TFSet_SDO_Client_Access *sdoClientDialog() const { return m_sdoClient; }
-    TFSet_SDO_Server_Access *sdoServerDialog() const { return m_sdoServer; }
-    TFOptions *optionsDialog() const { return m_options; }
-    TFSNMP_Trap_Access *snmpDialog() const { return m_snmp; }
-    TFReStart_Devices *restartDialog() const { return m_restart; }
-    TFNodeGuard *nodeGuardDialog() const { return m_nodeGuard; }
 
     // Step 1.
     void Create_New_Project();
@@ -135,20 +126,9 @@ private:
     QLabel *m_nameConf2 = nullptr;
     QLabel *m_updateLink = nullptr;
     QLabel *m_webLink = nullptr;
-    QList<QLabel *> m_stepLabels;
+    QHash<QLabel *, const Action *> m_stepLabels;   // each step's label and its entry
     QHash<QAbstractButton *, const Action *> m_actions;
-
-    TFNewConf *m_newConf = nullptr;
-    TFOpenConf *m_openConf = nullptr;
-    TFAbout *m_about = nullptr;
-    TFParGen *m_parGen = nullptr;
-    TFBootTCP *m_bootTcp = nullptr;
-    TFSet_PDO_Access *m_pdo = nullptr;
-    TFSet_SDO_Client_Access *m_sdoClient = nullptr;
-    TFSet_SDO_Server_Access *m_sdoServer = nullptr;
-    TFOptions *m_options = nullptr;
-    TFSNMP_Trap_Access *m_snmp = nullptr;
-    TFReStart_Devices *m_restart = nullptr;
-    TFNodeGuard *m_nodeGuard = nullptr;
+    QHash<const Action *, BaseDialog *> m_dialogOf;   // the dialog of each entry that has one
+    QList<BaseDialog *> m_dialogs;                    // in the table's order
     ProjectOverview *m_overview = nullptr;
 };

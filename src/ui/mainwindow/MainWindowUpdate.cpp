@@ -7,5 +7,5 @@ void MainWindow::Update_Device()
 {
     if (!compileProjectToBanks())
         return;
-    m_bootTcp->exec();
+    dialog<TFBootTCP>()->exec();
 }

@@ -2,7 +2,6 @@
 
 #include "ProductIdentity.h"
 #include "core/project/WebLinks.h"
-#include "core/project/Workspace.h"
 #include "ui/widgets/ClickLabelWidget.h"
 
 #include <QDesktopServices>
@@ -22,10 +21,8 @@ void openHomePage()
 
 } // namespace
 
-TFAbout::TFAbout(Workspace &ws, Prompter &prompter, QWidget *parent)
+TFAbout::TFAbout(QWidget *parent)
     : BaseDialog(parent)
-    , m_ws(ws)
-    , m_prompter(prompter)
 {
     setObjectName(QStringLiteral("FAbout"));
     setFixedClientSize(kClientWidth, kClientHeight);

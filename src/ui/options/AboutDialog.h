@@ -3,10 +3,8 @@
 #include "ui/widgets/BaseDialog.h"
 
 class ClickLabel;
-class Prompter;
 class QLabel;
 class QPushButton;
-struct Workspace;
 
 // About box: the product, its software code, the configurator's version, the
 // code of its manual and a link to the maker's web site. Its texts are fixed
@@ -18,9 +16,9 @@ public:
     static constexpr int kClientWidth = 406;
     static constexpr int kClientHeight = 148;
 
-    TFAbout(Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
+    explicit TFAbout(QWidget *parent = nullptr);
     // Sets the fixed texts again (the language does not change them).
-    void Set_Lang();
+    void Set_Lang() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -28,8 +26,6 @@ protected:
 private:
     QLabel *addLabel(const QString &objectName, int left, int top);
 
-    Workspace &m_ws;
-    Prompter &m_prompter;
     ClickLabel *m_logo = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_product = nullptr;

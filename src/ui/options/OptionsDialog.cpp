@@ -2,7 +2,7 @@
 
 #include "ProductIdentity.h"
 #include "core/project/WebLinks.h"
-#include "core/project/Workspace.h"
+#include "core/lang/StringTable.h"
 #include "ui/widgets/ClickLabelWidget.h"
 #include "core/base/Paths.h"
 #include "core/base/Prompter.h"
@@ -92,9 +92,12 @@ QPixmap flagPicture(const QStringList &folders, const QString &name)
 
 } // namespace
 
-TFOptions::TFOptions(Workspace &ws, Prompter &prompter, QWidget *parent)
+TFOptions::TFOptions(OptionsSettings settings, QStringList languageFolders, StringTable &strings, Prompter &prompter,
+                     QWidget *parent)
     : BaseDialog(parent)
-    , m_ws(ws)
+    , m_settings(settings)
+    , m_languageFolders(std::move(languageFolders))
+    , m_strings(strings)
     , m_prompter(prompter)
 {
     setObjectName(QStringLiteral("FOptions"));
@@ -191,19 +194,19 @@ void TFOptions::layOutConnectionTab(QWidget *page)
 
 void TFOptions::Set_Lang()
 {
-    setWindowTitle(m_ws.str(Str::OptionsTitle));
-    setDescription(m_ws.str(Str::OptionsHeader));
-    m_tabs->setTabText(0, m_ws.str(Str::OptionsLanguageTab));
-    m_tabs->setTabText(1, m_ws.str(Str::OptionsConnectionTab));
-    m_prev->setText(m_ws.str(Str::OptionsPrevious));
-    m_next->setText(m_ws.str(Str::OptionsNext));
-    m_internet->setText(m_ws.str(Str::OptionsEnableInternet));
+    setWindowTitle(m_strings.text(Str::OptionsTitle));
+    setDescription(m_strings.text(Str::OptionsHeader));
+    m_tabs->setTabText(0, m_strings.text(Str::OptionsLanguageTab));
+    m_tabs->setTabText(1, m_strings.text(Str::OptionsConnectionTab));
+    m_prev->setText(m_strings.text(Str::OptionsPrevious));
+    m_next->setText(m_strings.text(Str::OptionsNext));
+    m_internet->setText(m_strings.text(Str::OptionsEnableInternet));
     m_internet->adjustSize();
-    m_update->setText(m_ws.str(Str::OptionsCheckAtStart));
+    m_update->setText(m_strings.text(Str::OptionsCheckAtStart));
     m_update->adjustSize();
-    m_check->setText(m_ws.str(Str::OptionsCheckNow));
-    m_ok->setText(m_ws.str(Str::OptionsOk));
-    m_cancel->setText(m_ws.str(Str::OptionsCancel));
+    m_check->setText(m_strings.text(Str::OptionsCheckNow));
+    m_ok->setText(m_strings.text(Str::OptionsOk));
+    m_cancel->setText(m_strings.text(Str::OptionsCancel));
     showSelectedLanguage();
     showPageLine();
     showResultLink();
@@ -215,9 +218,9 @@ void TFOptions::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return; // the window came back from the task bar: keep what is on screen
     setFixedClientSize(kClientWidth, kClientHeight);
-    m_languageInUse = m_ws.languageName;
-    m_internet->setChecked(m_ws.internetEnabled);
-    m_update->setChecked(m_ws.updateCheckEnabled);
+    m_languageInUse = m_settings.languageName;
+    m_internet->setChecked(m_settings.internetEnabled);
+    m_update->setChecked(m_settings.updateCheckEnabled);
     Create_Lang_List();
     updateEnabledStates();
     m_newerVersion = false;
@@ -244,7 +247,7 @@ void TFOptions::Create_Lang_List()
 #endif
     // The user's folder comes first: a file of the same name there hides the
     // shipped one. Files that cannot be written (read-only) are left out.
-    for (const QString &folder : m_ws.languageFolders()) {
+    for (const QString &folder : m_languageFolders) {
         const QFileInfoList files =
             QDir(folder).entryInfoList({QStringLiteral("*.lng")}, filters, QDir::NoSort);
         for (const QFileInfo &f : files)
@@ -281,7 +284,7 @@ void TFOptions::Update_Lang_Page(int page)
         name->setText(language);
         name->adjustSize();
         name->show();
-        const QPixmap picture = flagPicture(m_ws.languageFolders(), language);
+        const QPixmap picture = flagPicture(m_languageFolders, language);
         flag->setPixmap(picture);
         flag->setVisible(!picture.isNull());
     }
@@ -289,13 +292,13 @@ void TFOptions::Update_Lang_Page(int page)
 
 void TFOptions::showSelectedLanguage()
 {
-    m_selected->setText(m_ws.str(Str::OptionsSelectedLanguage) + m_languageInUse);
+    m_selected->setText(m_strings.text(Str::OptionsSelectedLanguage) + m_languageInUse);
     m_selected->adjustSize();
 }
 
 void TFOptions::showPageLine()
 {
-    m_pageLine->setText(m_ws.str(Str::OptionsPage) + QString::number(m_page) + m_ws.str(Str::OptionsPageOf) + QString::number(pageCount()));
+    m_pageLine->setText(m_strings.text(Str::OptionsPage) + QString::number(m_page) + m_strings.text(Str::OptionsPageOf) + QString::number(pageCount()));
     m_pageLine->adjustSize();
 }
 
@@ -305,15 +308,15 @@ void TFOptions::chooseLanguage(int slot)
     if (slot < 1 || slot > kSlotsPerPage || index < 0 || index >= m_languages.size())
         return;
     const QString name = languageNameOf(m_languages[index]);
-    if (!m_prompter.askYesNo(m_ws.str(Str::ChangeLanguageFrom) + m_languageInUse + m_ws.str(Str::ChangeLanguageTo) + name + m_ws.str(Str::ChangeLanguageEnd)))
+    if (!m_prompter.askYesNo(m_strings.text(Str::ChangeLanguageFrom) + m_languageInUse + m_strings.text(Str::ChangeLanguageTo) + name + m_strings.text(Str::ChangeLanguageEnd)))
         return;
     m_languageInUse = name;
     // The workspace keeps its language name until OK, whatever the fallback
     // to English does here.
     QString loaded = name;
-    const QString problem = m_ws.strings.loadLanguage(m_ws.languageFolders(), loaded);
+    const QString problem = m_strings.loadLanguage(m_languageFolders, loaded);
     if (!problem.isEmpty())
-        m_prompter.warning(m_ws.str(Str::LanguageFileNotRead) + QLatin1Char('\n') + problem);
+        m_prompter.warning(m_strings.text(Str::LanguageFileNotRead) + QLatin1Char('\n') + problem);
     if (m_changeLanguage)
         m_changeLanguage();
     else
@@ -352,12 +355,12 @@ void TFOptions::showResultLink()
     if (m_newerVersion) {
         m_result->setTextFormat(Qt::RichText);
         m_result->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                              .arg(weblinks::downloadPage().toString().toHtmlEscaped(), m_ws.str(Str::OptionsNewVersion).toHtmlEscaped()));
+                              .arg(weblinks::downloadPage().toString().toHtmlEscaped(), m_strings.text(Str::OptionsNewVersion).toHtmlEscaped()));
         m_result->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         m_result->setCursor(Qt::PointingHandCursor);
     } else {
         m_result->setTextFormat(Qt::PlainText);
-        m_result->setText(m_ws.str(Str::OptionsNoUpdate));
+        m_result->setText(m_strings.text(Str::OptionsNoUpdate));
         m_result->setTextInteractionFlags(Qt::NoTextInteraction);
         m_result->unsetCursor();
     }
@@ -366,9 +369,9 @@ void TFOptions::showResultLink()
 
 void TFOptions::confirm()
 {
-    m_ws.languageName = m_languageInUse;
-    m_ws.internetEnabled = m_internet->isChecked();
+    m_settings.languageName = m_languageInUse;
+    m_settings.internetEnabled = m_internet->isChecked();
     // The tick counts even while the box is disabled.
-    m_ws.updateCheckEnabled = m_update->isChecked();
+    m_settings.updateCheckEnabled = m_update->isChecked();
     accept();
 }

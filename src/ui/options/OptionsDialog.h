@@ -14,7 +14,15 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class ClickLabel;
-struct Workspace;
+class StringTable;
+
+// The settings Software Options edits: read at each showing, written on OK.
+struct OptionsSettings
+{
+    QString &languageName;
+    bool &internetEnabled;
+    bool &updateCheckEnabled;
+};
 
 // Software Options: the language of the user interface (chosen from the
 // language files present, six to a page) and the connection options (internet
@@ -25,8 +33,11 @@ class TFOptions : public BaseDialog
 public:
     static constexpr int kSlotsPerPage = 6;
 
-    TFOptions(Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
-    void Set_Lang();
+    // A language chosen is loaded into `strings` at once, from the first of
+    // `languageFolders` that has it.
+    TFOptions(OptionsSettings settings, QStringList languageFolders, StringTable &strings, Prompter &prompter,
+              QWidget *parent = nullptr);
+    void Set_Lang() override;
 
     // Change_Language of the main window: re-applies the texts of every window.
     void setChangeLanguage(std::function<void()> changeLanguage) { m_changeLanguage = std::move(changeLanguage); }
@@ -62,7 +73,9 @@ private:
     void showResultLink();
     void confirm();
 
-    Workspace &m_ws;
+    OptionsSettings m_settings;
+    QStringList m_languageFolders;
+    StringTable &m_strings;
     Prompter &m_prompter;
     std::function<void()> m_changeLanguage;
     version::AsyncCheck m_versionCheck;

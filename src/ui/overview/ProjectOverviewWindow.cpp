@@ -2,8 +2,8 @@
 
 #include "core/base/Prompter.h"
 #include "core/params/CommParams.h"
+#include "core/lang/StringTable.h"
 #include "core/project/ProjectTables.h"
-#include "core/project/Workspace.h"
 #include "ui/overview/ByteMapView.h"
 #include "ui/params/ParGenDialog.h"
 #include "ui/tables/TableEditorDialog.h"
@@ -61,9 +61,11 @@ QScrollArea *mapArea(QWidget *parent, ByteMapView *view, int top)
 
 } // namespace
 
-ProjectOverview::ProjectOverview(Workspace &ws, Prompter &prompter, QWidget *editors, QWidget *parent)
+ProjectOverview::ProjectOverview(TextSource projectFolder, const StringTable &strings, Prompter &prompter,
+                                 QWidget *editors, QWidget *parent)
     : BaseDialog(parent)
-    , m_ws(ws)
+    , m_projectFolder(std::move(projectFolder))
+    , m_strings(strings)
     , m_prompter(prompter)
     , m_editors(editors)
 {
@@ -137,13 +139,13 @@ void ProjectOverview::buildLegend()
 
 void ProjectOverview::Set_Lang()
 {
-    setWindowTitle(m_ws.str(Str::ProjectOverview));
-    setDescription(m_ws.str(Str::OverviewDescription));
+    setWindowTitle(m_strings.text(Str::ProjectOverview));
+    setDescription(m_strings.text(Str::OverviewDescription));
     const QList<LegendEntry> entries = legendEntries();
     for (int i = 0; i < entries.size(); ++i)
-        m_legendLabels[i]->setText(m_ws.str(entries.at(i).text));
-    m_legendNote->setText(m_ws.str(Str::OverviewLegend));
-    m_findings->setHorizontalHeaderLabels({QString(), m_ws.str(Str::FindingRows)});
+        m_legendLabels[i]->setText(m_strings.text(entries.at(i).text));
+    m_legendNote->setText(m_strings.text(Str::OverviewLegend));
+    m_findings->setHorizontalHeaderLabels({QString(), m_strings.text(Str::FindingRows)});
     refresh();
 }
 
@@ -151,12 +153,13 @@ void ProjectOverview::refresh()
 {
     m_inputMap->setMap(nullptr);
     m_outputMap->setMap(nullptr);
-    m_report = m_ws.hasProject() ? checkProject(m_ws.projectFolder, m_ws.strings) : Report{};
+    const QString folder = m_projectFolder();
+    m_report = !folder.isEmpty() ? checkProject(folder, m_strings) : Report{};
     m_inputMap->setMap(&m_report.input);
     m_outputMap->setMap(&m_report.output);
     const QString range = QStringLiteral("   0 \u2013 %1");
-    m_inputLabel->setText(m_ws.str(Str::InputDataArea) + range.arg(m_report.input.size - 1));
-    m_outputLabel->setText(m_ws.str(Str::OutputDataArea) + range.arg(m_report.output.size - 1));
+    m_inputLabel->setText(m_strings.text(Str::InputDataArea) + range.arg(m_report.input.size - 1));
+    m_outputLabel->setText(m_strings.text(Str::OutputDataArea) + range.arg(m_report.output.size - 1));
     fillFindings();
 }
 
@@ -197,7 +200,7 @@ void ProjectOverview::fillFindings()
         m_findings->setItem(i, 0, message);
         m_findings->setItem(i, 1, where);
     }
-    m_findings->horizontalHeaderItem(0)->setText(m_ws.str(Str::FindingsSummary)
+    m_findings->horizontalHeaderItem(0)->setText(m_strings.text(Str::FindingsSummary)
                                                      .arg(m_report.count(Severity::Error))
                                                      .arg(m_report.count(Severity::Warning))
                                                      .arg(m_report.count(Severity::Note)));
@@ -206,12 +209,12 @@ void ProjectOverview::fillFindings()
 QString ProjectOverview::rowLabel(const RowRef &row) const
 {
     if (row.file == QLatin1String(params::kFileName))
-        return row.attribute.contains(QLatin1String("Triggered")) ? m_ws.str(Str::TriggeredSdoBlock) : row.file;
+        return row.attribute.contains(QLatin1String("Triggered")) ? m_strings.text(Str::TriggeredSdoBlock) : row.file;
     const TableSchema *schema = projecttables::forFile(row.file);
     if (!schema || row.listIndex >= schema->lists.size())
         return QStringLiteral("%1 %2").arg(row.list).arg(row.row);
     const int caption = schema->lists.at(row.listIndex).caption;
-    return QStringLiteral("%1 %2").arg(m_ws.strAt(caption ? caption : schema->caption)).arg(row.row);
+    return QStringLiteral("%1 %2").arg(m_strings.text(caption ? caption : schema->caption)).arg(row.row);
 }
 
 QString ProjectOverview::tooltip(const AreaMap &map, int byte) const
@@ -220,9 +223,9 @@ QString ProjectOverview::tooltip(const AreaMap &map, int byte) const
     QStringList readers;
     for (const ByteUse &u : map.bytes[size_t(byte)])
         (map.uses[u.use].writes ? writers : readers).append(rowLabel(map.uses[u.use].row));
-    const QString area = m_ws.str(map.area == Area::Input ? Str::InputDataArea : Str::OutputDataArea);
+    const QString area = m_strings.text(map.area == Area::Input ? Str::InputDataArea : Str::OutputDataArea);
     // The text breaks its lines with <br>, so the tooltip is rich text.
-    return m_ws.str(Str::ByteTooltip)
+    return m_strings.text(Str::ByteTooltip)
         .arg(byte)
         .arg(area.toHtmlEscaped(), writers.join(QStringLiteral(", ")).toHtmlEscaped(),
              readers.join(QStringLiteral(", ")).toHtmlEscaped());
@@ -238,7 +241,7 @@ bool ProjectOverview::openFinding(int listRow)
 
 void ProjectOverview::openRow(RowRef row)
 {
-    if (!m_editors || !m_ws.hasProject())
+    if (!m_editors || m_projectFolder().isEmpty())
         return;
     // Qt does not carry exceptions through its event loop: report them here.
     try {

@@ -2,12 +2,13 @@
 
 #include "core/check/ProjectCheck.h"
 #include "ui/widgets/BaseDialog.h"
+#include "ui/widgets/TextSource.h"
 
 class ByteMapView;
 class Prompter;
 class QLabel;
 class QTableWidget;
-struct Workspace;
+class StringTable;
 
 // The whole project at a glance (not modal): both data areas as byte maps,
 // the legend, and every finding of the project check. A double click on a
@@ -19,9 +20,11 @@ class ProjectOverview : public BaseDialog
 public:
     // `editors` holds the step dialogs (the main window): their saves
     // refresh the overview and a finding opens them.
-    ProjectOverview(Workspace &ws, Prompter &prompter, QWidget *editors, QWidget *parent = nullptr);
+    // `projectFolder` gives the active project (empty: none).
+    ProjectOverview(TextSource projectFolder, const StringTable &strings, Prompter &prompter, QWidget *editors,
+                    QWidget *parent = nullptr);
 
-    void Set_Lang();
+    void Set_Lang() override;
 
     const projectcheck::Report &report() const { return m_report; }
     ByteMapView *inputMap() const { return m_inputMap; }
@@ -46,7 +49,8 @@ private:
     QString tooltip(const projectcheck::AreaMap &map, int byte) const;
     void openRow(projectcheck::RowRef row); // a copy: a save refreshes the report
 
-    Workspace &m_ws;
+    TextSource m_projectFolder;
+    const StringTable &m_strings;
     Prompter &m_prompter;
     QWidget *m_editors;
     projectcheck::Report m_report;

@@ -1,12 +1,13 @@
 #include "ui/params/ParGenDialog.h"
 
-#include "core/project/Workspace.h"
+#include "core/lang/StringTable.h"
 #include "core/base/Prompter.h"
 #include "core/base/Xml.h"
 #include "core/params/CommParamsCheck.h"
+#include "ui/widgets/FieldFilter.h"
+#include "ui/widgets/ScrollBody.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -17,12 +18,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScreen>
-#include <QScrollBar>
-#include <QWheelEvent>
 #include <QShowEvent>
 #include <QToolButton>
-#include <QValidator>
 
 using params::CommParams;
 
@@ -36,78 +33,6 @@ constexpr int kOkCancelWidth = 112;
 
 constexpr int kOctetLefts[4] = {16, 82, 148, 214};
 constexpr int kOctetWidth = 60;
-
-// String-table entries of this dialog's own notes.
-
-// Filters what the user types into a field: the length limit, lower-case
-// letters, digits only. Only the inserted text is filtered, so a loaded text
-// that breaks the rules is shown and kept as it is until the user edits it,
-// and a lower limit never cuts text already in the field.
-class FieldFilter : public QValidator
-{
-public:
-    enum class Kind { Any, Digits, LowerCase };
-
-    FieldFilter(QLineEdit *edit, Kind kind, const bool *loading)
-        : QValidator(edit)
-        , m_kind(kind)
-        , m_loading(loading)
-        , m_last(edit->text())
-    {
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_last = text; });
-    }
-
-    void setKind(Kind kind) { m_kind = kind; }
-    void setLimit(int maxChars) { m_limit = maxChars; }
-    int limit() const { return m_limit; }
-
-    State validate(QString &input, int &pos) const override
-    {
-        if (*m_loading)
-            return Acceptable;
-        const QString &old = m_last;
-        const qsizetype common = qMin(old.size(), input.size());
-        qsizetype prefix = 0;
-        while (prefix < common && old[prefix] == input[prefix])
-            ++prefix;
-        qsizetype suffix = 0;
-        while (suffix < common - prefix && old[old.size() - 1 - suffix] == input[input.size() - 1 - suffix])
-            ++suffix;
-        const qsizetype removed = old.size() - prefix - suffix;
-        QString inserted = input.mid(prefix, input.size() - prefix - suffix);
-        if (inserted.isEmpty())
-            return Acceptable;
-        if (m_kind == Kind::Digits) {
-            for (QChar c : inserted)
-                if (c < u'0' || c > u'9')
-                    return Invalid;
-        }
-        if (m_kind == Kind::LowerCase)
-            inserted = inserted.toLower();
-        if (m_limit > 0) {
-            const qsizetype room = qMax<qsizetype>(0, m_limit - (old.size() - removed));
-            if (inserted.size() > room)
-                inserted.truncate(room);
-        }
-        const QString result = input.left(prefix) + inserted + input.right(suffix);
-        if (result != input) {
-            input = result;
-            pos = int(prefix + inserted.size());
-        }
-        return Acceptable;
-    }
-
-private:
-    Kind m_kind;
-    const bool *m_loading;
-    QString m_last;
-    int m_limit = 0;
-};
-
-FieldFilter *filterOf(QLineEdit *edit)
-{
-    return static_cast<FieldFilter *>(const_cast<QValidator *>(edit->validator()));
-}
 
 QIcon boxIcon(bool plus)
 {
@@ -152,30 +77,21 @@ void placeRow(QWidget *label, QWidget *control, bool shown, int labelTop, int co
 
 } // namespace
 
-TFParGen::TFParGen(Workspace &ws, Prompter &prompter, QWidget *parent)
+TFParGen::TFParGen(TextSource parGenPath, const StringTable &strings, Prompter &prompter, QWidget *parent)
     : BaseDialog(parent)
-    , m_ws(ws)
+    , m_parGenPath(std::move(parGenPath))
+    , m_strings(strings)
     , m_prompter(prompter)
 {
     setObjectName(QStringLiteral("TFParGen"));
     m_loading = true; // building is not an edit
-    m_clip = new QWidget(this);
-    m_clip->setObjectName(QStringLiteral("SB_Body"));
-    m_body = new QWidget(m_clip);
-    m_clip->installEventFilter(this);
-    m_scrollBar = new QScrollBar(Qt::Vertical, this);
-    m_scrollBar->setObjectName(QStringLiteral("SB_Body_Bar"));
-    m_scrollBar->hide();
-    connect(m_scrollBar, &QScrollBar::valueChanged, this, &TFParGen::scrollBodyTo);
+    // The groups scroll between the header and the OK / Cancel row when the
+    // screen is too low for them.
+    m_scroll = new ScrollBody(this, QStringLiteral("SB_Body"), kHeaderHeight, kClientWidth);
     buildSnmpGroup();
     buildCanopenGroup();
-    m_snmp.box->setParent(m_body);
-    m_canopen.box->setParent(m_body);
-    // A field reached with the keyboard is scrolled into view.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now && m_body->isAncestorOf(now))
-            ensureVisibleInBody(now);
-    });
+    m_snmp.box->setParent(m_scroll->body());
+    m_canopen.box->setParent(m_scroll->body());
 
     Btn_OK = new QPushButton(this);
     Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
@@ -231,7 +147,7 @@ QCheckBox *TFParGen::addCheck(QWidget *parent, const QString &name, int left, in
 
 void TFParGen::setLimit(QLineEdit *edit, int maxChars)
 {
-    filterOf(edit)->setLimit(maxChars);
+    FieldFilter::of(edit)->setLimit(maxChars);
 }
 
 void TFParGen::addRevealAction(QLineEdit *edit)
@@ -240,7 +156,7 @@ void TFParGen::addRevealAction(QLineEdit *edit)
     QAction *reveal = edit->addAction(eyeIcon(), QLineEdit::TrailingPosition);
     reveal->setObjectName(edit->objectName() + QStringLiteral("_Reveal"));
     reveal->setCheckable(true);
-    reveal->setToolTip(m_ws.str(Str::RevealPassPhraseHint));
+    reveal->setToolTip(m_strings.text(Str::RevealPassPhraseHint));
     connect(reveal, &QAction::toggled, edit,
             [edit](bool shown) { edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
     m_revealActions.append(reveal);
@@ -277,7 +193,7 @@ void TFParGen::buildSnmpGroup()
 
     L_NameSta = addLabel(c, QStringLiteral("L_PROFINET_NAME_STA"), 16, 191);
     E_NameSta = addEdit(c, QStringLiteral("E_PROFINET_NAME_STA"), 16, 208, 258, 15);
-    filterOf(E_NameSta)->setKind(FieldFilter::Kind::LowerCase);
+    FieldFilter::of(E_NameSta)->setKind(FieldFilter::Kind::LowerCase);
     L_Contact = addLabel(c, QStringLiteral("L_SNMP_Contact"), 16, 245);
     E_Contact = addEdit(c, QStringLiteral("E_SNMP_Contact"), 82, 242, 192, 16);
     L_Location = addLabel(c, QStringLiteral("L_SNMP_Location"), 16, 279);
@@ -311,8 +227,8 @@ void TFParGen::buildSnmpGroup()
     E_Port = addEdit(c, QStringLiteral("E_SNMP_Port"), 184, 0, 90);
     L_PortTrap = addLabel(c, QStringLiteral("L_SNMP_Port_Trap"), 16, 0);
     E_PortTrap = addEdit(c, QStringLiteral("E_SNMP_Port_Trap"), 184, 0, 90);
-    filterOf(E_Port)->setKind(FieldFilter::Kind::Digits);
-    filterOf(E_PortTrap)->setKind(FieldFilter::Kind::Digits);
+    FieldFilter::of(E_Port)->setKind(FieldFilter::Kind::Digits);
+    FieldFilter::of(E_PortTrap)->setKind(FieldFilter::Kind::Digits);
 
     for (QComboBox *list : {CB_Version, CB_Level, CB_PrivMode})
         connect(list, &QComboBox::currentIndexChanged, this, &TFParGen::Move_GroupBoxs);
@@ -383,44 +299,56 @@ void TFParGen::buildCanopenGroup()
 void TFParGen::Set_Lang()
 {
     for (QAction *reveal : m_revealActions)
-        reveal->setToolTip(m_ws.str(Str::RevealPassPhraseHint));
-    setWindowTitle(m_ws.str(Str::ParGenTitle));
-    setDescription(m_ws.str(Str::ParGenHeader));
-    m_snmp.box->setTitle(m_ws.str(Str::ParGenSnmpGroup));
-    m_canopen.box->setTitle(m_ws.str(Str::ParGenCanopenGroup));
+        reveal->setToolTip(m_strings.text(Str::RevealPassPhraseHint));
+    setWindowTitle(m_strings.text(Str::ParGenTitle));
+    setDescription(m_strings.text(Str::ParGenHeader));
+    m_snmp.box->setTitle(m_strings.text(Str::ParGenSnmpGroup));
+    m_canopen.box->setTitle(m_strings.text(Str::ParGenCanopenGroup));
 
-    const std::pair<QLabel *, int> labels[] = {
-        {L_IP, 89},          {L_SM, 90},           {L_NameSta, 864},   {L_Contact, 964},   {L_Location, 965},
-        {L_Version, 980},    {L_User, 984},        {L_Level, 985},     {L_Authority, 986}, {L_AuthMode, 987},
-        {L_Privacy, 988},    {L_PrivMode, 989},    {L_Port, 1863},     {L_PortTrap, 1864}, {L_DevId, 134},
-        {L_Baud, 135},       {L_SdoTimeOut, 138},  {L_TSDO_In, 991},   {L_TSDO_Out, 992},  {L_HeartBeat, 1831},
+    const std::pair<QLabel *, Str> labels[] = {
+        {L_IP, Str::ParGenIpAddress},           {L_SM, Str::ParGenSubnetMask},
+        {L_NameSta, Str::ParGenStationName},    {L_Contact, Str::ParGenContact},
+        {L_Location, Str::ParGenLocation},      {L_Version, Str::ParGenSnmpVersion},
+        {L_User, Str::ParGenUser},              {L_Level, Str::ParGenSecurityLevel},
+        {L_Authority, Str::ParGenAuthority},    {L_AuthMode, Str::ParGenAuthorityMode},
+        {L_Privacy, Str::ParGenPrivacy},        {L_PrivMode, Str::ParGenPrivacyMode},
+        {L_Port, Str::ParGenSnmpPort},          {L_PortTrap, Str::ParGenTrapPort},
+        {L_DevId, Str::ParGenDeviceId},         {L_Baud, Str::ParGenBaudRate},
+        {L_SdoTimeOut, Str::ParGenSdoTimeout},  {L_TSDO_In, Str::ParGenTsdoInput},
+        {L_TSDO_Out, Str::ParGenTsdoOutput},    {L_HeartBeat, Str::ParGenHeartbeat},
     };
-    for (const auto &[label, index] : labels) {
-        label->setText(m_ws.strAt(index));
+    for (const auto &[label, text] : labels) {
+        label->setText(m_strings.text(text));
         label->adjustSize();
     }
-    const std::pair<QCheckBox *, int> checks[] = {
-        {CB_EN_GAT, 91},  {CB_Hex, 1800},     {CB_SetOperational, 136}, {CB_NetworkStart, 137},
-        {CB_Sync, 904},   {CB_Restart, 975},  {CB_ResetData, 977},      {CB_TSDO, 990},
+    const std::pair<QCheckBox *, Str> checks[] = {
+        {CB_EN_GAT, Str::ParGenGateway},
+        {CB_Hex, Str::ParGenPrivacyHex},
+        {CB_SetOperational, Str::ParGenSetOperational},
+        {CB_NetworkStart, Str::ParGenNetworkStart},
+        {CB_Sync, Str::ParGenSyncEnable},
+        {CB_Restart, Str::ParGenEnableRestart},
+        {CB_ResetData, Str::ParGenEnableResetData},
+        {CB_TSDO, Str::ParGenTriggeredSdo},
     };
-    for (const auto &[check, index] : checks) {
-        check->setText(m_ws.strAt(index));
+    for (const auto &[check, text] : checks) {
+        check->setText(m_strings.text(text));
         check->resize(check->sizeHint().width(), kCheckHeight);
     }
 
     const bool wasLoading = m_loading;
     m_loading = true;
     for (int i = 0; i < 3; ++i)
-        CB_Version->setItemText(i, m_ws.strAt(981 + i));
+        CB_Version->setItemText(i, m_strings.text(int(Str::ParGenSnmpVersionItems) + i));
     CB_Version->setCurrentIndex(2);
     m_loading = wasLoading;
 
     for (Group *g : {&m_snmp, &m_canopen}) {
-        g->collapse->setToolTip(m_ws.str(Str::Collapse));
-        g->expand->setToolTip(m_ws.str(Str::Expand));
+        g->collapse->setToolTip(m_strings.text(Str::Collapse));
+        g->expand->setToolTip(m_strings.text(Str::Expand));
     }
-    Btn_OK->setText(m_ws.str(Str::ParGenOk));
-    Btn_Cancel->setText(m_ws.str(Str::ParGenCancel));
+    Btn_OK->setText(m_strings.text(Str::ParGenOk));
+    Btn_Cancel->setText(m_strings.text(Str::ParGenCancel));
     Move_GroupBoxs();
 }
 
@@ -502,7 +430,7 @@ void TFParGen::setValues(const CommParams &p)
     if (p.baudRate >= 0 && p.baudRate < params::kBaudRateCount) {
         CB_Baud->setCurrentIndex(p.baudRate);
     } else {
-        CB_Baud->addItem(QString::number(p.baudRate) + m_ws.str(Str::InvalidBitRateSuffix), p.baudRate);
+        CB_Baud->addItem(QString::number(p.baudRate) + m_strings.text(Str::InvalidBitRateSuffix), p.baudRate);
         CB_Baud->setCurrentIndex(params::kBaudRateCount);
     }
     CB_SetOperational->setChecked(p.setOperational);
@@ -583,10 +511,11 @@ void TFParGen::Move_GroupBoxs()
 
     const int bottom = m_canopen.box->y() + m_canopen.box->height();
     // Taller than the screen allows: the groups scroll, the buttons stay.
-    const int maxClient = fitArea().height() - frameExtraHeight();
+    const int maxClient = fitArea().height() - screenfit::frameExtraHeight(this);
     const int client = qMax(kHeaderHeight + kCollapsedHeight + 54, qMin(bottom + 54, maxClient));
-    placeBody(bottom, client);
-    const int width = kClientWidth + (isScrolling() ? m_scrollBar->sizeHint().width() : 0);
+    // The groups show from the header down to 6 px above the buttons.
+    m_scroll->place(bottom + 6, client - 54 + 6 - kHeaderHeight, kRowStep);
+    const int width = kClientWidth + m_scroll->barWidth();
     const int buttonsLeft = (width - kClientWidth) / 2;
     Btn_OK->setGeometry(buttonsLeft + 68, client - 41, kOkCancelWidth, kButtonHeight);
     Btn_Cancel->setGeometry(buttonsLeft + 192, client - 41, kOkCancelWidth, kButtonHeight);
@@ -597,46 +526,9 @@ void TFParGen::Move_GroupBoxs()
         moveIntoScreen();
 }
 
-// m_body holds the groups in the dialog's own coordinates; m_clip shows its
-// part from the header down to 6 px above the buttons.
-void TFParGen::placeBody(int bodyBottom, int clientHeight)
-{
-    const int shown = clientHeight - 54 + 6 - kHeaderHeight;
-    const int needed = bodyBottom + 6 - kHeaderHeight;
-    const int scrollRange = qMax(0, needed - shown);
-    const int barWidth = scrollRange > 0 ? m_scrollBar->sizeHint().width() : 0;
-    m_clip->setGeometry(0, kHeaderHeight, kClientWidth, shown);
-    m_body->resize(kClientWidth, bodyBottom + 6);
-    m_scrollBar->setRange(0, scrollRange);
-    m_scrollBar->setPageStep(shown);
-    m_scrollBar->setSingleStep(kRowStep);
-    m_scrollBar->setGeometry(kClientWidth, kHeaderHeight, barWidth, shown);
-    m_scrollBar->setVisible(scrollRange > 0);
-    scrollBodyTo(m_scrollBar->value());
-}
-
-void TFParGen::scrollBodyTo(int value)
-{
-    m_body->move(0, -kHeaderHeight - value);
-}
-
 bool TFParGen::isScrolling() const
 {
-    return m_scrollBar->maximum() > 0;
-}
-
-void TFParGen::ensureVisibleInBody(QWidget *w)
-{
-    if (!isScrolling())
-        return;
-    const QRect r(w->mapTo(m_body, QPoint(0, 0)), w->size());
-    const int top = r.top() - kHeaderHeight - 8;   // in scroll-bar units
-    const int bottom = r.bottom() - kHeaderHeight + 8;
-    const int value = m_scrollBar->value();
-    if (top < value)
-        m_scrollBar->setValue(top);
-    else if (bottom > value + m_clip->height())
-        m_scrollBar->setValue(bottom - m_clip->height());
+    return m_scroll->isScrolling();
 }
 
 void TFParGen::setFitArea(const QRect &area)
@@ -647,17 +539,7 @@ void TFParGen::setFitArea(const QRect &area)
 
 QRect TFParGen::fitArea() const
 {
-    if (!m_fitArea.isEmpty())
-        return m_fitArea;
-    if (QScreen *s = screen())
-        return s->availableGeometry();
-    return QRect(0, 0, 1920, 1080);
-}
-
-// Title bar and borders: what the window system adds to the client area.
-int TFParGen::frameExtraHeight() const
-{
-    return qMax(0, frameGeometry().height() - geometry().height());
+    return screenfit::area(this, m_fitArea);
 }
 
 void TFParGen::setCollapsed(Group &group, bool collapsed)
@@ -689,14 +571,14 @@ void TFParGen::FormShow()
 {
     CommParams p;
     m_unreadableFile.clear();
-    const QString path = m_ws.files.parGen;
+    const QString path = m_parGenPath();
     try {
         p = params::load(path);
     } catch (const XmlError &e) {
         // Nothing is lost: the broken file stays until the user agrees to
         // replace it on OK.
         m_unreadableFile = path;
-        m_prompter.error(e.message() + QStringLiteral("\n") + m_ws.str(Str::DefaultsShownNote));
+        m_prompter.error(e.message() + QStringLiteral("\n") + m_strings.text(Str::DefaultsShownNote));
     }
     for (QAction *reveal : std::as_const(m_revealActions))
         reveal->setChecked(false);
@@ -707,7 +589,7 @@ void TFParGen::FormShow()
 
 bool TFParGen::Controllo_Dati()
 {
-    const params::CheckResult result = params::check(values(), m_ws.strings);
+    const params::CheckResult result = params::check(values(), m_strings);
     if (result.passed())
         return true;
     m_prompter.error(result.message);
@@ -718,9 +600,9 @@ void TFParGen::Btn_OK_Click()
 {
     if (!Controllo_Dati())
         return;
-    const QString path = m_ws.files.parGen;
+    const QString path = m_parGenPath();
     if (!m_unreadableFile.isEmpty() && m_unreadableFile == path
-        && !m_prompter.askYesNo(path + QLatin1Char('\n') + m_ws.str(Str::ReplaceUnreadableParGen)))
+        && !m_prompter.askYesNo(path + QLatin1Char('\n') + m_strings.text(Str::ReplaceUnreadableParGen)))
         return;
     QString error;
     if (!params::save(path, values(), &error)) {
@@ -734,7 +616,7 @@ void TFParGen::Btn_OK_Click()
 
 void TFParGen::Btn_Cancel_Click()
 {
-    if (Is_Change && !m_prompter.askYesNo(m_ws.str(Str::ExitWithoutSaving)))
+    if (Is_Change && !m_prompter.askYesNo(m_strings.text(Str::ExitWithoutSaving)))
         return;
     QDialog::reject();
 }
@@ -756,14 +638,7 @@ void TFParGen::closeEvent(QCloseEvent *event)
 // The whole window on its screen; where it cannot fit, its top-left corner.
 void TFParGen::moveIntoScreen()
 {
-    const QRect area = fitArea();
-    const QRect frame = frameGeometry();
-    int left = qMin(frame.left(), area.right() + 1 - frame.width());
-    int top = qMin(frame.top(), area.bottom() + 1 - frame.height());
-    left = qMax(left, area.left());
-    top = qMax(top, area.top());
-    if (left != frame.left() || top != frame.top())
-        move(pos() + QPoint(left - frame.left(), top - frame.top()));
+    screenfit::moveInto(this, fitArea());
 }
 
 bool TFParGen::event(QEvent *event)
@@ -777,12 +652,6 @@ bool TFParGen::event(QEvent *event)
 
 bool TFParGen::eventFilter(QObject *watched, QEvent *event)
 {
-    // The wheel over the groups scrolls them when they do not fit.
-    if (watched == m_clip && event->type() == QEvent::Wheel) {
-        if (isScrolling())
-            QApplication::sendEvent(m_scrollBar, event);
-        return isScrolling();
-    }
     if (event->type() != QEvent::KeyPress)
         return BaseDialog::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "ui/widgets/BaseDialog.h"
+#include "ui/widgets/TextSource.h"
 #include "core/params/CommParams.h"
 
 #include <array>
 
 class Prompter;
-struct Workspace;
+class StringTable;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -14,8 +15,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollBar;
 class QToolButton;
+class ScrollBody;
 
 // Set Communication dialog (step 2): edits ParGen.xml of the active project.
 // Loads the file on every showing, runs the checks on OK and then rewrites
@@ -32,8 +33,9 @@ public:
     static constexpr int kCollapsedHeight = 26;
     static constexpr int kCanopenExpandedHeight = 431;
 
-    TFParGen(Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
-    void Set_Lang();
+    // `parGenPath` gives ParGen.xml of the active project.
+    TFParGen(TextSource parGenPath, const StringTable &strings, Prompter &prompter, QWidget *parent = nullptr);
+    void Set_Lang() override;
 
     // The values the controls hold, as OK would save them.
     params::CommParams values() const;
@@ -86,12 +88,9 @@ private:
     void Btn_Cancel_Click();
     void moveIntoScreen();
     QRect fitArea() const;
-    int frameExtraHeight() const;
-    void placeBody(int bodyBottom, int clientHeight);
-    void scrollBodyTo(int value);
-    void ensureVisibleInBody(QWidget *w);
 
-    Workspace &m_ws;
+    TextSource m_parGenPath;
+    const StringTable &m_strings;
     Prompter &m_prompter;
 
     bool Is_Change = false;
@@ -112,12 +111,8 @@ private:
     Group m_snmp;
     Group m_canopen;
 
-    // The groups sit in m_body, which keeps the dialog's coordinates while
-    // it is not scrolled; m_clip shows it between header and buttons.
-    QWidget *m_clip = nullptr;
-    QWidget *m_body = nullptr;
-    QScrollBar *m_scrollBar = nullptr;
-    QRect m_fitArea;
+    ScrollBody *m_scroll = nullptr;
+    QRect m_fitArea; // empty: the screen's available area
 
     // SNMP group
     QLabel *L_IP = nullptr;

@@ -1,16 +1,17 @@
 #include "ui/project/NewConfDialog.h"
 
 #include "core/project/Projects.h"
-#include "core/project/Workspace.h"
+#include "core/lang/StringTable.h"
 #include "core/base/Prompter.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-TFNewConf::TFNewConf(Workspace &ws, Prompter &prompter, QWidget *parent)
+TFNewConf::TFNewConf(Create create, const StringTable &strings, Prompter &prompter, QWidget *parent)
     : BaseDialog(parent)
-    , m_ws(ws)
+    , m_create(std::move(create))
+    , m_strings(strings)
     , m_prompter(prompter)
 {
     setObjectName(QStringLiteral("FNewConf"));
@@ -33,12 +34,12 @@ TFNewConf::TFNewConf(Workspace &ws, Prompter &prompter, QWidget *parent)
 
 void TFNewConf::Set_Lang()
 {
-    setWindowTitle(m_ws.str(Str::NewConfTitle));
-    setDescription(m_ws.str(Str::NewConfHeader));
-    m_label->setText(m_ws.str(Str::NewConfNameLabel));
+    setWindowTitle(m_strings.text(Str::NewConfTitle));
+    setDescription(m_strings.text(Str::NewConfHeader));
+    m_label->setText(m_strings.text(Str::NewConfNameLabel));
     m_label->adjustSize();
-    m_ok->setText(m_ws.str(Str::NewConfOk));
-    m_cancel->setText(m_ws.str(Str::NewConfCancel));
+    m_ok->setText(m_strings.text(Str::NewConfOk));
+    m_cancel->setText(m_strings.text(Str::NewConfCancel));
 }
 
 void TFNewConf::showEvent(QShowEvent *event)
@@ -50,9 +51,9 @@ void TFNewConf::showEvent(QShowEvent *event)
 
 void TFNewConf::createProject()
 {
-    const projects::CreateResult result = projects::create(m_ws, m_name->text());
+    const projects::CreateResult result = m_create(m_name->text());
     if (result != projects::CreateResult::Created) {
-        m_prompter.error(m_ws.strAt(projects::messageIndex(result)));
+        m_prompter.error(m_strings.text(projects::messageIndex(result)));
         return;
     }
     accept();

@@ -1,16 +1,19 @@
 #include "ui/project/OpenConfDialog.h"
 
 #include "core/project/Projects.h"
-#include "core/project/Workspace.h"
+#include "core/lang/StringTable.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
 
-TFOpenConf::TFOpenConf(Workspace &ws, Prompter &prompter, QWidget *parent)
+TFOpenConf::TFOpenConf(const QString &projectsFolder, TextSource activeProject, const StringTable &strings,
+                       Prompter &prompter, QWidget *parent)
     : BaseDialog(parent)
-    , m_ws(ws)
+    , m_projectsFolder(projectsFolder)
+    , m_activeProject(std::move(activeProject))
+    , m_strings(strings)
     , m_prompter(prompter)
 {
     setObjectName(QStringLiteral("FOpenConf"));
@@ -40,22 +43,22 @@ TFOpenConf::TFOpenConf(Workspace &ws, Prompter &prompter, QWidget *parent)
 
 void TFOpenConf::Set_Lang()
 {
-    setWindowTitle(m_ws.str(Str::OpenConfTitle));
-    setDescription(m_ws.str(Str::OpenConfHeader));
-    m_label->setText(m_ws.str(Str::OpenConfListLabel));
+    setWindowTitle(m_strings.text(Str::OpenConfTitle));
+    setDescription(m_strings.text(Str::OpenConfHeader));
+    m_label->setText(m_strings.text(Str::OpenConfListLabel));
     m_label->adjustSize();
-    m_ok->setText(m_ws.str(Str::OpenConfOk));
-    m_cancel->setText(m_ws.str(Str::OpenConfCancel));
+    m_ok->setText(m_strings.text(Str::OpenConfOk));
+    m_cancel->setText(m_strings.text(Str::OpenConfCancel));
 }
 
 void TFOpenConf::refresh()
 {
-    const QStringList names = projects::list(m_ws.projectsFolder);
+    const QStringList names = projects::list(m_projectsFolder);
     m_list->blockSignals(true);
     m_list->clear();
     m_list->addItems(names);
     m_list->blockSignals(false);
-    const int index = projects::preselect(names, m_ws.projectName);
+    const int index = projects::preselect(names, m_activeProject());
     m_chosen.clear();
     if (index >= 0)
         m_list->setCurrentRow(index); // selects it, which sets the choice

@@ -1,20 +1,24 @@
 #pragma once
 
 #include "ui/widgets/BaseDialog.h"
+#include "ui/widgets/TextSource.h"
 
 class Prompter;
 class QLabel;
 class QListWidget;
 class QPushButton;
-struct Workspace;
+class StringTable;
 
 // Open Configuration: lists the projects and keeps the chosen name.
 class TFOpenConf : public BaseDialog
 {
     Q_OBJECT
 public:
-    TFOpenConf(Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
-    void Set_Lang();
+    // Lists the projects in `projectsFolder`; `activeProject` gives the name
+    // to pre-select.
+    TFOpenConf(const QString &projectsFolder, TextSource activeProject, const StringTable &strings, Prompter &prompter,
+               QWidget *parent = nullptr);
+    void Set_Lang() override;
 
     QString chosenName() const { return m_chosen; }
     QListWidget *list() const { return m_list; }
@@ -29,7 +33,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    Workspace &m_ws;
+    QString m_projectsFolder;
+    TextSource m_activeProject;
+    const StringTable &m_strings;
     Prompter &m_prompter;
     QLabel *m_label;
     QListWidget *m_list;

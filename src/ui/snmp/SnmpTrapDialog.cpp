@@ -1,6 +1,6 @@
 #include "ui/snmp/SnmpTrapDialog.h"
 
-#include "core/project/Workspace.h"
+#include "core/lang/StringTable.h"
 #include "core/tables/GridModel.h"
 #include "core/tables/GridOps.h"
 #include "ui/widgets/GridView.h"
@@ -8,12 +8,13 @@
 
 #include <QPushButton>
 
-TFSNMP_Trap_Access::TFSNMP_Trap_Access(Workspace &ws, Prompter &prompter, QWidget *parent)
-    : TableEditorDialog(snmp::schema(), ws, prompter, parent)
+TFSNMP_Trap_Access::TFSNMP_Trap_Access(TextSource tablePath, const StringTable &strings, Prompter &prompter,
+                                       QWidget *parent)
+    : TableEditorDialog(snmp::schema(), std::move(tablePath), strings, prompter, parent)
 {
     setObjectName(QStringLiteral("FSNMP_Trap_Access"));
-    m_copyRow = rowButton(QStringLiteral("Btn_CopyRow"));
-    m_pasteRow = rowButton(QStringLiteral("Btn_PasteRow"));
+    m_copyRow = footerButton(QStringLiteral("Btn_CopyRow"));
+    m_pasteRow = footerButton(QStringLiteral("Btn_PasteRow"));
     connect(m_copyRow, &QPushButton::clicked, this, &TFSNMP_Trap_Access::Btn_CopyRowClick);
     connect(m_pasteRow, &QPushButton::clicked, this, &TFSNMP_Trap_Access::Btn_PasteRowClick);
 
@@ -30,32 +31,17 @@ TFSNMP_Trap_Access::TFSNMP_Trap_Access(Workspace &ws, Prompter &prompter, QWidge
     Set_Lang();
 }
 
-QPushButton *TFSNMP_Trap_Access::rowButton(const QString &objectName)
-{
-    QPushButton *b = addFooterButton(objectName, nextFooterLeft());
-    // Enter belongs to the grid, as for the other buttons of the editor.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    advanceFooterLeft();
-    return b;
-}
-
 void TFSNMP_Trap_Access::Set_Lang()
 {
     applyTexts();
-    m_copyRow->setText(m_ws.str(Str::SnmpCopyRow));
-    m_pasteRow->setText(m_ws.str(Str::SnmpPasteRow));
-    okButton()->setToolTip(m_ws.str(Str::SnmpOkHint));
-    cancelButton()->setToolTip(m_ws.str(Str::SnmpCancelHint));
-    deleteRowButton()->setToolTip(m_ws.str(Str::SnmpDeleteRowHint));
-    insertRowButton()->setToolTip(m_ws.str(Str::SnmpInsertRowHint));
-    m_copyRow->setToolTip(m_ws.str(Str::SnmpCopyRowHint));
-    m_pasteRow->setToolTip(m_ws.str(Str::SnmpPasteRowHint));
-}
-
-QString TFSNMP_Trap_Access::tablePath() const
-{
-    return m_ws.files.snmpTrap;
+    m_copyRow->setText(m_strings.text(Str::SnmpCopyRow));
+    m_pasteRow->setText(m_strings.text(Str::SnmpPasteRow));
+    okButton()->setToolTip(m_strings.text(Str::SnmpOkHint));
+    cancelButton()->setToolTip(m_strings.text(Str::SnmpCancelHint));
+    deleteRowButton()->setToolTip(m_strings.text(Str::SnmpDeleteRowHint));
+    insertRowButton()->setToolTip(m_strings.text(Str::SnmpInsertRowHint));
+    m_copyRow->setToolTip(m_strings.text(Str::SnmpCopyRowHint));
+    m_pasteRow->setToolTip(m_strings.text(Str::SnmpPasteRowHint));
 }
 
 void TFSNMP_Trap_Access::afterLoad()
@@ -78,7 +64,7 @@ void TFSNMP_Trap_Access::Btn_CopyRowClick()
     const int list = currentList();
     GridView *v = view(list);
     v->commitOpenEditor();
-    Grid_Copy_Row(table().grid(list), v->currentDataRow(), m_ws.rowClipboard);
+    Grid_Copy_Row(table().grid(list), v->currentDataRow(), m_rowClipboard);
     m_copiedFrom = list;
     v->setFocus();
 }
@@ -88,7 +74,7 @@ void TFSNMP_Trap_Access::Btn_PasteRowClick()
     const int list = currentList();
     GridView *v = view(list);
     v->commitOpenEditor();
-    Grid_Paste_Row(table().grid(list), v->currentDataRow(), m_copiedFrom == list, m_ws.rowClipboard, m_prompter,
-                   m_ws.strings);
+    Grid_Paste_Row(table().grid(list), v->currentDataRow(), m_copiedFrom == list, m_rowClipboard, m_prompter,
+                   m_strings);
     v->setFocus();
 }

@@ -12,9 +12,8 @@ class TFSNMP_Trap_Access : public TableEditorDialog
 {
     Q_OBJECT
 public:
-    TFSNMP_Trap_Access(Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
-    void Set_Lang();
-    QString tablePath() const override;
+    TFSNMP_Trap_Access(TextSource tablePath, const StringTable &strings, Prompter &prompter, QWidget *parent = nullptr);
+    void Set_Lang() override;
 
     QPushButton *copyRowButton() const { return m_copyRow; }
     QPushButton *pasteRowButton() const { return m_pasteRow; }
@@ -28,10 +27,10 @@ protected:
 
 private:
     void Index_Row_Build(int list);
-    QPushButton *rowButton(const QString &objectName);
 
     QPushButton *m_copyRow = nullptr;
     QPushButton *m_pasteRow = nullptr;
+    QStringList m_rowClipboard; // the row Copy Row took, kept between openings
     int m_copiedFrom = -1; // grid whose row is on the clipboard (-1: none)
     bool m_renumbering = false;
 };

@@ -1,6 +1,8 @@
 #include "ui/tables/TableEditorDialog.h"
 
-#include "core/project/Workspace.h"
+#include "core/lang/StringTable.h"
+#include "core/base/Paths.h"
+#include "core/project/FileNames.h"
 #include "core/tables/GridOps.h"
 #include "core/tables/GridUndo.h"
 #include "core/tables/TableCsv.h"
@@ -9,9 +11,7 @@
 #include "ui/widgets/GridView.h"
 #include "core/base/Prompter.h"
 #include "core/base/Xml.h"
-#include "core/lang/StringIds.h"
 #include "core/devfiles/EdsImport.h"
-#include "ui/canopen/EdsImportDialog.h"
 
 #include <QShowEvent>
 #include <QAction>
@@ -30,10 +30,12 @@ namespace {
 // Asked before OK replaces a table file that could not be read.
 } // namespace
 
-TableEditorDialog::TableEditorDialog(const TableSchema &schema, Workspace &ws, Prompter &prompter, QWidget *parent)
+TableEditorDialog::TableEditorDialog(const TableSchema &schema, TextSource tablePath, const StringTable &strings,
+                                     Prompter &prompter, QWidget *parent)
     : BaseDialog(parent)
-    , m_ws(ws)
+    , m_strings(strings)
     , m_prompter(prompter)
+    , m_tablePath(std::move(tablePath))
     , m_table(schema)
     , m_undo(new GridUndoStack(this))
 {
@@ -56,7 +58,7 @@ TableEditorDialog::TableEditorDialog(const TableSchema &schema, Workspace &ws, P
         view->setGrid(&m_table.grid(i));
         addCsvActions(i, view);
         connect(view, &GridView::pasteLeftCells, this, [this](int count) {
-            m_prompter.information(m_ws.str(Str::GridPasteLeftOut) + QString::number(count));
+            m_prompter.information(m_strings.text(Str::GridPasteLeftOut) + QString::number(count));
         });
         if (m_tabs) {
             auto *page = new QWidget;
@@ -89,18 +91,6 @@ TableEditorDialog::TableEditorDialog(const TableSchema &schema, Workspace &ws, P
         connect(m_selectAll, &QPushButton::clicked, this, &TableEditorDialog::Select_Clear_All_Click);
         connect(m_clearAll, &QPushButton::clicked, this, &TableEditorDialog::Select_Clear_All_Click);
     }
-    if (schema.edsImport != TableSchema::EdsImport::None) {
-        m_addFromEds = footerButton(QStringLiteral("Btn_AddFromEds"));
-        connect(m_addFromEds, &QPushButton::clicked, this, &TableEditorDialog::addFromEds);
-        // The grids' own context menu offers it beside the CSV entries.
-        for (GridView *view : m_views) {
-            auto *action = new QAction(view);
-            action->setObjectName(QStringLiteral("Act_AddFromEds"));
-            connect(action, &QAction::triggered, this, &TableEditorDialog::addFromEds);
-            view->addContextAction(action);
-            m_addFromEdsActions.append(action);
-        }
-    }
     applyTexts();
 }
 
@@ -110,44 +100,71 @@ QPushButton *TableEditorDialog::footerButton(const QString &objectName)
     // Enter belongs to the grid: no button of the editor is a default button.
     b->setAutoDefault(false);
     b->setDefault(false);
-    advanceFooterLeft();
+    m_nextFooterLeft += kButtonWidth + kButtonGap;
     return b;
+}
+
+QPushButton *TableEditorDialog::addEditorAction(const QString &buttonName, const QString &entryName, Str text,
+                                                const std::function<void()> &run)
+{
+    EditorAction action{text, footerButton(buttonName), {}};
+    connect(action.button, &QPushButton::clicked, this, run);
+    // The grids' own context menu offers it beside the CSV entries.
+    for (GridView *view : m_views) {
+        auto *entry = new QAction(view);
+        entry->setObjectName(entryName);
+        connect(entry, &QAction::triggered, this, run);
+        view->addContextAction(entry);
+        action.entries.append(entry);
+    }
+    m_editorActions.append(action);
+    const QString caption = m_strings.text(text);
+    action.button->setText(caption);
+    for (QAction *entry : action.entries)
+        entry->setText(caption);
+    return action.button;
 }
 
 void TableEditorDialog::applyTexts()
 {
     const TableSchema &s = m_table.schema();
-    setWindowTitle(m_ws.strAt(s.caption));
-    setDescription(m_ws.strAt(s.description));
-    m_ok->setText(m_ws.strAt(s.ok));
-    m_cancel->setText(m_ws.strAt(s.cancel));
+    setWindowTitle(m_strings.text(s.caption));
+    setDescription(m_strings.text(s.description));
+    m_ok->setText(m_strings.text(s.ok));
+    m_cancel->setText(m_strings.text(s.cancel));
     if (m_delRow)
-        m_delRow->setText(m_ws.strAt(s.deleteRow));
+        m_delRow->setText(m_strings.text(s.deleteRow));
     if (m_insRow)
-        m_insRow->setText(m_ws.strAt(s.insertRow));
-    if (m_addFromEds)
-        m_addFromEds->setText(m_ws.str(Str::AddFromEds));
-    for (QAction *action : m_addFromEdsActions)
-        action->setText(m_ws.str(Str::AddFromEds));
+        m_insRow->setText(m_strings.text(s.insertRow));
+    for (const EditorAction &action : m_editorActions) {
+        action.button->setText(m_strings.text(action.text));
+        for (QAction *entry : action.entries)
+            entry->setText(m_strings.text(action.text));
+    }
     if (m_selectAll) {
-        m_selectAll->setText(m_ws.strAt(s.selectAll));
-        m_clearAll->setText(m_ws.strAt(s.clearAll));
+        m_selectAll->setText(m_strings.text(s.selectAll));
+        m_clearAll->setText(m_strings.text(s.clearAll));
     }
     for (int li = 0; li < s.lists.size(); ++li) {
-        m_views.at(li)->setActionTexts(m_ws.str(Str::GridUndo), m_ws.str(Str::GridRedo),
-                                       m_ws.str(Str::GridCopyCells), m_ws.str(Str::GridPasteCells));
-        m_exportActions.at(li)->setText(m_ws.str(Str::GridExportCsv));
-        m_importActions.at(li)->setText(m_ws.str(Str::GridImportCsv));
+        m_views.at(li)->setActionTexts(m_strings.text(Str::GridUndo), m_strings.text(Str::GridRedo),
+                                       m_strings.text(Str::GridCopyCells), m_strings.text(Str::GridPasteCells));
+        m_exportActions.at(li)->setText(m_strings.text(Str::GridExportCsv));
+        m_importActions.at(li)->setText(m_strings.text(Str::GridImportCsv));
         const ListSpec &list = s.lists.at(li);
         if (m_tabs)
-            m_tabs->setTabText(li, m_ws.strAt(list.caption));
+            m_tabs->setTabText(li, m_strings.text(list.caption));
         GridModel &g = m_table.grid(li);
         for (int c = 0; c < list.columns.size(); ++c) {
-            g.setHeader(c, m_ws.strAt(list.columns.at(c).header));
+            g.setHeader(c, m_strings.text(list.columns.at(c).header));
             if (list.columns.at(c).hint)
-                g.setHint(c, m_ws.strAt(list.columns.at(c).hint));
+                g.setHint(c, m_strings.text(list.columns.at(c).hint));
         }
     }
+}
+
+QString TableEditorDialog::projectFolder() const
+{
+    return QFileInfo(tablePath()).path();
 }
 
 int TableEditorDialog::currentList() const
@@ -174,14 +191,14 @@ void TableEditorDialog::FormShow()
     m_table.reset();
     setCurrentList(0);
     for (GridView *v : m_views) {
-        v->setEnterJumpsToNextField(m_ws.enterJumpsToNextField);
-        v->setAutoSizeOnDoubleClick(m_ws.autoSizeColumnsOnDoubleClick);
+        v->setEnterJumpsToNextField(m_gridOptions.enterJumpsToNextField);
+        v->setAutoSizeOnDoubleClick(m_gridOptions.autoSizeOnDoubleClick);
     }
 
     m_sizes = DataSizes{};
     if (m_table.schema().readsDataSizes) {
         try {
-            m_sizes = readDataSizes(m_ws.files.parGen);
+            m_sizes = readDataSizes(joinPath(projectFolder(), QLatin1StringView(projectfile::kParGen)));
         } catch (const XmlError &e) {
             // The bounds fall back to their defaults; say why.
             m_prompter.warning(QString::fromStdString(e.what()));
@@ -239,15 +256,15 @@ QStringList TableEditorDialog::listNames() const
 {
     QStringList names;
     for (const ListSpec &list : m_table.schema().lists)
-        names << m_ws.strAt(list.caption ? list.caption : m_table.schema().caption);
+        names << m_strings.text(list.caption ? list.caption : m_table.schema().caption);
     return names;
 }
 
 void TableEditorDialog::reportRowsNotLoaded()
 {
-    const QString lines = rowsNotLoadedLines(m_table, m_ws.strings, listNames());
+    const QString lines = rowsNotLoadedLines(m_table, m_strings, listNames());
     if (!lines.isEmpty())
-        m_prompter.warning(m_ws.str(Str::RowsNotShownNote) + QStringLiteral("\n") + lines);
+        m_prompter.warning(m_strings.text(Str::RowsNotShownNote) + QStringLiteral("\n") + lines);
 }
 
 // Rows after a table's end are not saved: the user says whether that is
@@ -279,9 +296,9 @@ bool TableEditorDialog::confirmRowsAfterEnd()
     setCurrentList(firstList);
     GridView *v = m_views.at(firstList);
     v->selectCell(firstRow, v->currentColumn());
-    const bool yes = m_prompter.askYesNo(m_ws.str(Str::RowsAfterEndNotSaved) + QStringLiteral("\n") +
+    const bool yes = m_prompter.askYesNo(m_strings.text(Str::RowsAfterEndNotSaved) + QStringLiteral("\n") +
                                          lines.join(u'\n') + QStringLiteral("\n") +
-                                         m_ws.str(Str::SaveWithoutThoseRows));
+                                         m_strings.text(Str::SaveWithoutThoseRows));
     v->setFocus();
     return yes;
 }
@@ -291,7 +308,7 @@ void TableEditorDialog::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         for (GridView *v : m_views)
             v->commitOpenEditor();
-        if (hasUnsavedChanges() && !m_prompter.askYesNo(m_ws.str(Str::ExitWithoutSaving))) {
+        if (hasUnsavedChanges() && !m_prompter.askYesNo(m_strings.text(Str::ExitWithoutSaving))) {
             event->accept();
             if (GridView *v = m_views.value(currentList()))
                 v->setFocus();
@@ -308,7 +325,7 @@ void TableEditorDialog::selectAfterLoad(int list, int row, int column)
 
 bool TableEditorDialog::Controllo_dati()
 {
-    const std::optional<CheckFailure> failure = m_table.check(m_ws.strings, m_sizes);
+    const std::optional<CheckFailure> failure = m_table.check(m_strings, m_sizes);
     if (!failure)
         return true;
     // The failing cell is made current first, so that it is in view while
@@ -334,7 +351,7 @@ void TableEditorDialog::Btn_OKClick()
         return;
     const QString path = tablePath();
     if (m_fileUnreadable && QFileInfo::exists(path)) {
-        if (!m_prompter.askYesNo(m_ws.str(Str::ReplaceUnreadableTable) + QStringLiteral("\n") + path))
+        if (!m_prompter.askYesNo(m_strings.text(Str::ReplaceUnreadableTable) + QStringLiteral("\n") + path))
             return;
     }
     QString error;
@@ -352,7 +369,7 @@ void TableEditorDialog::Btn_InsRowClick()
     const int list = currentList();
     GridView *v = m_views.at(list);
     const int row = v->currentDataRow();
-    if (Grid_Insert_Row(row, m_table.grid(list), m_prompter, m_ws.strings))
+    if (Grid_Insert_Row(row, m_table.grid(list), m_prompter, m_strings))
         v->selectCell(row, v->currentColumn());
     v->setFocus();
 }
@@ -363,7 +380,7 @@ void TableEditorDialog::Btn_DelRowClick()
     GridView *v = m_views.at(list);
     const int row = v->currentDataRow();
     // Whatever the answer, the keys go back to the grid.
-    if (m_prompter.askYesNo(m_ws.strAt(m_table.schema().deleteQuestion) + QString::number(row)))
+    if (m_prompter.askYesNo(m_strings.text(m_table.schema().deleteQuestion) + QString::number(row)))
         Grid_Delete_Row(row, m_table.grid(list));
     v->setFocus();
 }
@@ -419,7 +436,7 @@ QString TableEditorDialog::suggestedCsvPath(int list) const
     QString name = QFileInfo(s.fileName).completeBaseName();
     if (s.lists.size() > 1 && s.lists.at(list).element)
         name += QLatin1Char('_') + QString::fromLatin1(s.lists.at(list).element);
-    return QDir(m_ws.projectFolder).filePath(name + QStringLiteral(".csv"));
+    return QDir(projectFolder()).filePath(name + QStringLiteral(".csv"));
 }
 
 bool TableEditorDialog::exportCsv(int list, const QString &path)
@@ -489,7 +506,7 @@ void TableEditorDialog::appendImportedRows(const QList<devfiles::ImportRow> &row
         GridModel &g = m_table.grid(row.list);
         const int target = next[row.list];
         if (target > g.dataRowCount()) {
-            refused << row.label + QStringLiteral(": ") + m_ws.strAt(schema.lists.at(row.list).caption);
+            refused << row.label + QStringLiteral(": ") + m_strings.text(schema.lists.at(row.list).caption);
             continue;
         }
         const QList<ColumnSpec> &columns = schema.lists.at(row.list).columns;
@@ -508,15 +525,4 @@ void TableEditorDialog::appendImportedRows(const QList<devfiles::ImportRow> &row
         setCurrentList(firstList);
         m_views.at(firstList)->selectCell(firstRow, 1);
     }
-}
-
-void TableEditorDialog::addFromEds()
-{
-    EdsImportDialog dialog(m_table.schema(), m_ws, m_prompter, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    QStringList refused = dialog.plan().refused;
-    appendImportedRows(dialog.plan().rows, refused);
-    if (!refused.isEmpty())
-        m_prompter.warning(m_ws.str(Str::EdsNotAdded) + QLatin1Char('\n') + refused.join(QLatin1Char('\n')));
 }

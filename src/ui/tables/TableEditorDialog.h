@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/lang/StringIds.h"
 #include "core/tables/TableFile.h"
 #include "ui/widgets/BaseDialog.h"
+#include "ui/widgets/GridView.h"
+#include "ui/widgets/TextSource.h"
 
 #include <QList>
 #include <functional>
@@ -16,7 +19,7 @@ class Prompter;
 class QAction;
 class QPushButton;
 class QTabWidget;
-struct Workspace;
+class StringTable;
 
 // The one grid editor behind every table step: a table schema gives the
 // grids (one per tab when there are two), the file, the texts and the check.
@@ -27,10 +30,18 @@ class TableEditorDialog : public BaseDialog
 {
     Q_OBJECT
 public:
-    TableEditorDialog(const TableSchema &schema, Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
+    // `tablePath` gives the table file in the active project; the data-area
+    // sizes come from ParGen.xml beside it.
+    TableEditorDialog(const TableSchema &schema, TextSource tablePath, const StringTable &strings, Prompter &prompter,
+                      QWidget *parent = nullptr);
 
     // Captions, headers, hints and tab titles from the string table.
     void applyTexts();
+    void Set_Lang() override { applyTexts(); }
+
+    // How the grids take Enter and a double click on a column border; applied
+    // at each showing.
+    void setGridOptions(const GridOptions &options) { m_gridOptions = options; }
 
     // What showing the dialog does (called by showEvent): reset the grids,
     // show the first tab, read the data-area sizes, load the table file.
@@ -54,12 +65,11 @@ public:
     QPushButton *deleteRowButton() const { return m_delRow; }
     QPushButton *selectAllButton() const { return m_selectAll; }
     QPushButton *clearAllButton() const { return m_clearAll; }
-    QPushButton *addFromEdsButton() const { return m_addFromEds; }
 
-    // Appends rows taken from a device's EDS after the last row that holds
-    // data in their list, each cell by its attribute through the grid's
-    // setText. Rows that find no free row are added to `refused`. This is
-    // the one place such rows enter the grids.
+    // Appends rows taken from elsewhere (a device's EDS) after the last row
+    // that holds data in their list, each cell by its attribute through the
+    // grid's setText. Rows that find no free row are added to `refused`. This
+    // is the one place such rows enter the grids.
     void appendImportedRows(const QList<devfiles::ImportRow> &rows, QStringList &refused);
 
     // Undo and redo within one opening: typing, paste, import and the row
@@ -79,7 +89,9 @@ public:
     QString suggestedCsvPath(int list) const;
 
     // Full path of the table file in the active project.
-    virtual QString tablePath() const = 0;
+    QString tablePath() const { return m_tablePath(); }
+    // The folder of the table file: the active project's.
+    QString projectFolder() const;
 
     // Makes a cell current at the next showing, after the file is loaded
     // (row and column as the grid counts them, from 1).
@@ -94,8 +106,6 @@ public slots:
     void Btn_InsRowClick();
     void Btn_DelRowClick();
     void Select_Clear_All_Click();
-    // "Add from EDS...": the import dialog, then its rows into the grids.
-    void addFromEds();
 
     // True when a cell differs from what showing the dialog loaded.
     bool hasUnsavedChanges() const;
@@ -108,18 +118,23 @@ protected:
     // After every load (also after a failed one), before the dialog is seen.
     virtual void afterLoad() {}
 
-    // Left edge for a further footer button after the standard ones.
-    int nextFooterLeft() const { return m_nextFooterLeft; }
-    void advanceFooterLeft() { m_nextFooterLeft += kButtonWidth + kButtonGap; }
+    // A further action of the editor: a footer button `buttonName` after the
+    // ones added so far and an entry `entryName` in every grid's context
+    // menu, both showing string `text` (set again by applyTexts).
+    QPushButton *addEditorAction(const QString &buttonName, const QString &entryName, Str text,
+                                 const std::function<void()> &run);
 
-    Workspace &m_ws;
+    // A further footer button after the ones added so far (no default button:
+    // Enter belongs to the grid).
+    QPushButton *footerButton(const QString &objectName);
+
+    const StringTable &m_strings;
     Prompter &m_prompter;
 
 private:
     static constexpr int kMargin = 8;
     static constexpr int kButtonGap = 8;
 
-    QPushButton *footerButton(const QString &objectName);
     QList<QStringList> cellTexts() const;
     QStringList listNames() const;
     void reportRowsNotLoaded();
@@ -127,6 +142,8 @@ private:
     void addCsvActions(int list, GridView *view);
     void showRestored(GridModel *grid, int row, int column);
 
+    TextSource m_tablePath;
+    GridOptions m_gridOptions;
     TableFile m_table;
     GridUndoStack *m_undo;
     CsvPathChooser m_choosePath;
@@ -140,8 +157,13 @@ private:
     QPushButton *m_insRow = nullptr;
     QPushButton *m_selectAll = nullptr;
     QPushButton *m_clearAll = nullptr;
-    QPushButton *m_addFromEds = nullptr;
-    QList<QAction *> m_addFromEdsActions; // in each grid's context menu
+    struct EditorAction
+    {
+        Str text;
+        QPushButton *button;
+        QList<QAction *> entries; // one in each grid's context menu
+    };
+    QList<EditorAction> m_editorActions;
     int m_nextFooterLeft = kMargin;
     DataSizes m_sizes;
     bool m_fileUnreadable = false; // the table file was there but could not be read

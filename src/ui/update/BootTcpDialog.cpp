@@ -2,7 +2,7 @@
 
 #include "ProductIdentity.h"
 #include "core/project/ProgramRunner.h"
-#include "core/project/Workspace.h"
+#include "core/lang/StringTable.h"
 #include "core/base/AtomicFile.h"
 #include "core/base/Paths.h"
 #include "core/base/Prompter.h"
@@ -50,9 +50,12 @@ QCheckBox *makeCheckBox(QWidget *parent, const char *name, int left, int top)
 
 } // namespace
 
-TFBootTCP::TFBootTCP(Workspace &ws, Prompter &prompter, QWidget *parent)
+TFBootTCP::TFBootTCP(UpdatePlaces places, QString &lastIpAddress, const StringTable &strings, Prompter &prompter,
+                     QWidget *parent)
     : BaseDialog(parent)
-    , m_ws(ws)
+    , m_places(std::move(places))
+    , m_lastIpAddress(lastIpAddress)
+    , m_strings(strings)
     , m_prompter(prompter)
     , m_pingerFactory(&makeSystemPinger)
     , m_programTimeoutMs(kStartProgramTimeoutMs)
@@ -153,23 +156,23 @@ void TFBootTCP::buildOptionsPage()
 
 void TFBootTCP::Set_Lang()
 {
-    setWindowTitle(m_ws.str(Str::UpdateTitle));
-    setDescription(m_ws.str(Str::UpdateTitle));
-    m_ipAddressLabel->setText(m_ws.str(Str::UpdateAddressPrompt) + QString::fromLatin1(product::kGatewayModel));
+    setWindowTitle(m_strings.text(Str::UpdateTitle));
+    setDescription(m_strings.text(Str::UpdateTitle));
+    m_ipAddressLabel->setText(m_strings.text(Str::UpdateAddressPrompt) + QString::fromLatin1(product::kGatewayModel));
     m_ipAddressLabel->adjustSize();
-    m_pingLabel->setText(m_ws.str(Str::UpdateCheckConnection));
+    m_pingLabel->setText(m_strings.text(Str::UpdateCheckConnection));
     m_pingLabel->adjustSize();
-    m_ping->setText(m_ws.str(Str::UpdatePing));
-    m_waiting->setText(m_ws.str(Str::WaitingForUpdateProgram));
-    m_cancel->setText(m_ws.str(Str::UpdateCancel));
-    m_next->setText(m_ws.str(Str::UpdateNext));
-    m_optionsLabel->setText(m_ws.str(Str::UpdateOptions));
+    m_ping->setText(m_strings.text(Str::UpdatePing));
+    m_waiting->setText(m_strings.text(Str::WaitingForUpdateProgram));
+    m_cancel->setText(m_strings.text(Str::UpdateCancel));
+    m_next->setText(m_strings.text(Str::UpdateNext));
+    m_optionsLabel->setText(m_strings.text(Str::UpdateOptions));
     m_optionsLabel->adjustSize();
-    m_firmware->setText(m_ws.str(Str::UpdateFirmware));
-    m_readFirmware->setText(m_ws.str(Str::UpdateReadFirmware));
-    m_project->setText(m_ws.str(Str::UpdateProject));
-    m_readProject->setText(m_ws.str(Str::UpdateReadProject));
-    m_update->setText(m_ws.str(Str::UpdateExecute));
+    m_firmware->setText(m_strings.text(Str::UpdateFirmware));
+    m_readFirmware->setText(m_strings.text(Str::UpdateReadFirmware));
+    m_project->setText(m_strings.text(Str::UpdateProject));
+    m_readProject->setText(m_strings.text(Str::UpdateReadProject));
+    m_update->setText(m_strings.text(Str::UpdateExecute));
 }
 
 void TFBootTCP::showEvent(QShowEvent *event)
@@ -181,11 +184,11 @@ void TFBootTCP::showEvent(QShowEvent *event)
     m_result->clear();
     m_result->setToolTip(QString());
     QString parts[4];
-    if (!m_ws.lastIpAddress.isEmpty() && Valid_IP(m_ws.lastIpAddress, parts[0], parts[1], parts[2], parts[3])) {
+    if (!m_lastIpAddress.isEmpty() && Valid_IP(m_lastIpAddress, parts[0], parts[1], parts[2], parts[3])) {
         for (int i = 0; i < 4; ++i)
             m_ip[i]->setText(parts[i]);
     }
-    m_ipAddressLabel->setText(m_ws.str(Str::UpdateAddressPrompt) + QString::fromLatin1(product::kGatewayModel));
+    m_ipAddressLabel->setText(m_strings.text(Str::UpdateAddressPrompt) + QString::fromLatin1(product::kGatewayModel));
     m_ipAddressLabel->adjustSize();
     m_esegui_Ping = false;
     m_closeRequested = false;
@@ -285,13 +288,13 @@ void TFBootTCP::Btn_PingClick()
     switch (result) {
     case ConnectionCheckResult::Found:
         m_esegui_Ping = true;
-        setResult(m_ws.str(Str::DeviceFound), kFoundColor);
+        setResult(m_strings.text(Str::DeviceFound), kFoundColor);
         break;
     case ConnectionCheckResult::NotFound:
-        setResult(m_ws.str(Str::DeviceNotFound), kNotFoundColor);
+        setResult(m_strings.text(Str::DeviceNotFound), kNotFoundColor);
         break;
     case ConnectionCheckResult::Error:
-        setResult(m_ws.str(Str::CheckTheIpAddress), kNotFoundColor);
+        setResult(m_strings.text(Str::CheckTheIpAddress), kNotFoundColor);
         m_result->setToolTip(error);
         break;
     case ConnectionCheckResult::Aborted:
@@ -314,7 +317,7 @@ void TFBootTCP::Btn_NextClick()
     if (m_busy)
         return;
     if (!m_esegui_Ping) {
-        m_prompter.error(m_ws.str(Str::DeviceNotInNetwork));
+        m_prompter.error(m_strings.text(Str::DeviceNotInNetwork));
         return;
     }
     m_addressPage->hide();
@@ -324,25 +327,25 @@ void TFBootTCP::Btn_NextClick()
     m_optionsPage->show();
     m_update->show();
     m_firmware->setFocus(Qt::TabFocusReason);
-    m_ws.lastIpAddress = fieldAddress();
+    m_lastIpAddress = fieldAddress();
 }
 
 QString TFBootTCP::parameterFilePath() const
 {
-    return joinPath(m_ws.programFolder, QString::fromLatin1(kUpdateParameterFileName));
+    return joinPath(m_places.programFolder, QString::fromLatin1(kUpdateParameterFileName));
 }
 
 QString TFBootTCP::updateProgramPath() const
 {
-    return joinPath(m_ws.programFolder, QString::fromLatin1(kUpdateProgramName));
+    return joinPath(m_places.programFolder, QString::fromLatin1(kUpdateProgramName));
 }
 
 bool TFBootTCP::Compile_XML_Parameter()
 {
     UpdateRequest request;
     request.ipAddress = fieldAddress();
-    request.masterFolder = m_ws.masterFolder;
-    request.projectFolder = m_ws.projectFolder;
+    request.masterFolder = m_places.masterFolder;
+    request.projectFolder = m_places.projectFolder();
     request.firmware = m_firmware->isChecked();
     request.readFirmware = m_readFirmware->isChecked();
     request.project = m_project->isChecked();
@@ -372,18 +375,18 @@ bool TFBootTCP::confirmMissingFirmware()
 {
     if (!m_firmware->isChecked())
         return true;
-    const QString image = joinPath(m_ws.masterFolder, QString::fromLatin1(kFirmwareImageName));
+    const QString image = joinPath(m_places.masterFolder, QString::fromLatin1(kFirmwareImageName));
     if (QFileInfo(image).isFile())
         return true;
-    return m_prompter.askYesNo(m_ws.str(Str::FirmwareFileMissing) + QLatin1Char('\n') + image + QStringLiteral("\n\n") +
-                               m_ws.str(Str::GoOnWithoutFirmware));
+    return m_prompter.askYesNo(m_strings.text(Str::FirmwareFileMissing) + QLatin1Char('\n') + image + QStringLiteral("\n\n") +
+                               m_strings.text(Str::GoOnWithoutFirmware));
 }
 
 void TFBootTCP::runUpdateProgram()
 {
     const QString program = updateProgramPath();
     if (!QFileInfo(program).isFile()) {
-        m_prompter.error(m_ws.str(Str::UpdateProgramNotFound) + QLatin1Char('\n') + program + QStringLiteral("\n\n") + m_ws.str(Str::NothingSentToDevice));
+        m_prompter.error(m_strings.text(Str::UpdateProgramNotFound) + QLatin1Char('\n') + program + QStringLiteral("\n\n") + m_strings.text(Str::NothingSentToDevice));
         return;
     }
 
@@ -400,7 +403,7 @@ void TFBootTCP::runUpdateProgram()
     QEventLoop loop;
     // The update program starts in the program folder, where its parameter
     // file Ethernet_Update.xml lies, wherever the configurator was started.
-    const QString folder = m_ws.programFolder;
+    const QString folder = m_places.programFolder;
     std::unique_ptr<QThread> worker(QThread::create([&outcome, program, timeoutMs, folder] {
         outcome = runProgram(program, QStringList(), timeoutMs, folder);
     }));
@@ -417,8 +420,8 @@ void TFBootTCP::runUpdateProgram()
     m_closeRequested = false;
 
     if (outcome.outcome == ProgramOutcome::StartFailed)
-        m_prompter.error(m_ws.str(Str::UpdateProgramNotStarted) + QLatin1Char('\n') + program + QStringLiteral("\n\n") + m_ws.str(Str::NothingSentToDevice));
+        m_prompter.error(m_strings.text(Str::UpdateProgramNotStarted) + QLatin1Char('\n') + program + QStringLiteral("\n\n") + m_strings.text(Str::NothingSentToDevice));
     else if (outcome.outcome == ProgramOutcome::Finished && (outcome.crashed || outcome.exitCode != 0))
-        m_prompter.error(m_ws.str(outcome.crashed ? Str::UpdateProgramCrashed : Str::UpdateProgramExitCode) +
+        m_prompter.error(m_strings.text(outcome.crashed ? Str::UpdateProgramCrashed : Str::UpdateProgramExitCode) +
                          QLatin1Char(' ') + QString::number(outcome.exitCode) + QLatin1Char('\n') + program);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/widgets/BaseDialog.h"
+#include "ui/widgets/TextSource.h"
 #include "core/update/ConnectionCheck.h"
 
 #include <functional>
@@ -11,7 +12,15 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-struct Workspace;
+class StringTable;
+
+// Where the update dialog finds what it sends and runs.
+struct UpdatePlaces
+{
+    QString programFolder; // the update program and its parameter file
+    QString masterFolder;  // the firmware image
+    TextSource projectFolder; // the active project (its bank files)
+};
 
 // Update dialog: the device address with its connection check, then the
 // update options; Execute writes Ethernet_Update.xml and runs the update
@@ -25,10 +34,13 @@ public:
 
     using PingerFactory = std::function<std::unique_ptr<IcmpPinger>()>;
 
-    TFBootTCP(Workspace &ws, Prompter &prompter, QWidget *parent = nullptr);
+    // `lastIpAddress` is the address shown first; Next stores the address
+    // that was checked there (the settings keep it).
+    TFBootTCP(UpdatePlaces places, QString &lastIpAddress, const StringTable &strings, Prompter &prompter,
+              QWidget *parent = nullptr);
     ~TFBootTCP() override;
 
-    void Set_Lang();
+    void Set_Lang() override;
 
     // Writes the update parameter file from the fields and check boxes; on
     // failure tells the user why and returns false.
@@ -70,7 +82,9 @@ private:
     bool confirmMissingFirmware();
     void runUpdateProgram();
 
-    Workspace &m_ws;
+    UpdatePlaces m_places;
+    QString &m_lastIpAddress;
+    const StringTable &m_strings;
     Prompter &m_prompter;
     PingerFactory m_pingerFactory;
     ConnectionCheckTiming m_timing;

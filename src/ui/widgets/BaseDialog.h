@@ -34,6 +34,10 @@ public:
 
     void setDescription(const QString &text);
 
+    // Sets every text of the window again from the string table (after the
+    // language changed). The main window calls it on each of its dialogs.
+    virtual void Set_Lang() {}
+
     // The configurator's colours and font, shared with the main window.
     static QColor backgroundColor();
     static QColor captionGrey();

@@ -8,6 +8,14 @@ class GridModel;
 class GridDelegate;
 class QAction;
 
+// What the settings say for every grid: Enter moves on to the next field; a
+// double click on a column border fits the column.
+struct GridOptions
+{
+    bool enterJumpsToNextField = false;
+    bool autoSizeOnDoubleClick = false;
+};
+
 // The table widget of every grid editor: shows a GridModel with the grid
 // delegate, the row-number column drawn as a fixed column, the column widths
 // and hidden columns of the model, header hints, and the two conveniences of

@@ -25,9 +25,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        ws.setProgramFolder(m_dir.path());
-        ws.setActiveProject(QStringLiteral("P"));
-        ASSERT_TRUE(QDir().mkpath(ws.projectFolder));
+        // The editors get their file's path: the project is just a folder.
+        ws.projectFolder = m_dir.path();
+        ws.files = ProjectFiles::inFolder(ws.projectFolder);
     }
 
     // Types `text` into a cell through its editor and ends the edit with Enter.
@@ -71,7 +71,7 @@ TEST_F(CanopenDialogs, SdoServerChecksSelectsTheFailingCellAndSaves)
 {
     ASSERT_TRUE(testsupport::writeAll(ws.files.parGen, "<Par_Gen><PROFINET_NB_IN>1439</PROFINET_NB_IN>"
                                                         "<PROFINET_NB_OUT>100</PROFINET_NB_OUT></Par_Gen>"));
-    TFSet_SDO_Server_Access dialog(ws, prompter);
+    TFSet_SDO_Server_Access dialog(fixedSource(ws.files.sdoServer), ws.strings, prompter);
     int tabAfterFailure = -1;
     QModelIndex cellAfterFailure;
     const int result = testsupport::runModal(&dialog, [&](QDialog *) {
@@ -109,7 +109,7 @@ TEST_F(CanopenDialogs, SdoServerChecksSelectsTheFailingCellAndSaves)
 
 TEST_F(CanopenDialogs, SdoClientSavesTheOnChangeBox)
 {
-    TFSet_SDO_Client_Access dialog(ws, prompter);
+    TFSet_SDO_Client_Access dialog(fixedSource(ws.files.sdoClient), ws.strings, prompter);
     const int result = testsupport::runModal(&dialog, [&](QDialog *) {
         typeRow(dialog.view(0), 1, {"1", "0x1000", "0", "1", "10", "5"});
         dialog.setCurrentList(1);
@@ -130,7 +130,7 @@ TEST_F(CanopenDialogs, SdoClientSavesTheOnChangeBox)
 
 TEST_F(CanopenDialogs, PdoSavesCheckBoxesAndTheSyncCount)
 {
-    TFSet_PDO_Access dialog(ws, prompter);
+    TFSet_PDO_Access dialog(fixedSource(ws.files.pdo), ws.strings, prompter);
     const int result = testsupport::runModal(&dialog, [&](QDialog *) {
         typeRow(dialog.view(0), 1, {"0x181", "", "1", "0", "", "", "", "", "", "", "", "0", "rx"});
         clickCheckBox(dialog.view(0), 1, 2);
@@ -154,7 +154,7 @@ TEST_F(CanopenDialogs, NodeGuardInsertDeleteAndCancel)
     const QByteArray original = "<Node_Guarding><row NodeID=\"1\" GuardTime=\"100\" LifeTimeFactor=\"3\" Mnemonic=\"a\"/>"
                                 "<row NodeID=\"2\" GuardTime=\"200\" LifeTimeFactor=\"4\" Mnemonic=\"b\"/></Node_Guarding>";
     ASSERT_TRUE(testsupport::writeAll(ws.files.nodeGuard, original));
-    TFNodeGuard dialog(ws, prompter);
+    TFNodeGuard dialog(fixedSource(ws.files.nodeGuard), ws.strings, prompter);
 
     // Cancel after editing leaves the file as it was.
     testsupport::runModal(&dialog, [&](QDialog *) {
@@ -190,7 +190,7 @@ TEST_F(CanopenDialogs, NodeGuardInsertDeleteAndCancel)
 
 TEST_F(CanopenDialogs, RestartSelectAllClearAllAndMnemonics)
 {
-    TFReStart_Devices dialog(ws, prompter);
+    TFReStart_Devices dialog(fixedSource(ws.files.restart), ws.strings, prompter);
     EXPECT_EQ(dialog.insertRowButton(), nullptr);
     EXPECT_EQ(dialog.deleteRowButton(), nullptr);
     testsupport::runModal(&dialog, [&](QDialog *) {
@@ -217,7 +217,7 @@ TEST_F(CanopenDialogs, UnreadableFileIsReportedAndOnlyReplacedWithConsent)
 {
     const QByteArray broken = "<EtherNetIP_to_SDO_CANopen><Receive_PDO><row COB-ID=\"1\"";
     ASSERT_TRUE(testsupport::writeAll(ws.files.pdo, broken));
-    TFSet_PDO_Access dialog(ws, prompter);
+    TFSet_PDO_Access dialog(fixedSource(ws.files.pdo), ws.strings, prompter);
     prompter.answer(false); // keep the unreadable file
     prompter.answer(true);  // then replace it
     bool openAfterNo = false;
@@ -253,7 +253,7 @@ TEST_F(CanopenDialogs, FullSdoServerTableOpens)
     }
     bytes += "</EtherNetIP_to_SDO_CANopen>";
     ASSERT_TRUE(testsupport::writeAll(ws.files.sdoServer, bytes));
-    TFSet_SDO_Server_Access dialog(ws, prompter);
+    TFSet_SDO_Server_Access dialog(fixedSource(ws.files.sdoServer), ws.strings, prompter);
     const int result = testsupport::runModal(&dialog, [&](QDialog *) {
         EXPECT_EQ(dialog.table().contentRows(0), 500);
         EXPECT_EQ(dialog.table().contentRows(1), 500);
@@ -270,7 +270,7 @@ namespace {
 TEST_F(CanopenDialogs, UnreadableParGenFallsBackTo1440AndSaysSo)
 {
     ASSERT_TRUE(testsupport::writeAll(ws.files.parGen, "<Par_Gen><PROFINET_NB_IN>100"));
-    TFSet_SDO_Server_Access dialog(ws, prompter);
+    TFSet_SDO_Server_Access dialog(fixedSource(ws.files.sdoServer), ws.strings, prompter);
     const int result = testsupport::runModal(&dialog, [&](QDialog *) {
         typeRow(dialog.view(0), 1, {"0x2000", "0", "1", "1439"});
         dialog.okButton()->click();
@@ -285,7 +285,7 @@ TEST_F(CanopenDialogs, UnreadableParGenFallsBackTo1440AndSaysSo)
 TEST_F(CanopenDialogs, WriteFailureIsReportedAndTheDialogStaysOpen)
 {
     ASSERT_TRUE(QDir().mkpath(ws.files.nodeGuard)); // a folder where the file should go
-    TFNodeGuard dialog(ws, prompter);
+    TFNodeGuard dialog(fixedSource(ws.files.nodeGuard), ws.strings, prompter);
     bool openAfterOk = false;
     testsupport::runModal(&dialog, [&](QDialog *) {
         typeRow(dialog.view(0), 1, {"1", "100", "3"});
@@ -300,10 +300,10 @@ TEST_F(CanopenDialogs, WriteFailureIsReportedAndTheDialogStaysOpen)
 
 TEST_F(CanopenDialogs, EnterStaysInTheGridAndMovesWhenTheOptionIsOn)
 {
-    TFNodeGuard dialog(ws, prompter);
+    TFNodeGuard dialog(fixedSource(ws.files.nodeGuard), ws.strings, prompter);
     bool openAfterEnter = false;
     int columnAfterEnter = 0;
-    ws.enterJumpsToNextField = true;
+    dialog.setGridOptions({.enterJumpsToNextField = true});
     testsupport::runModal(&dialog, [&](QDialog *) {
         GridView *v = dialog.view(0);
         v->selectCell(1, 1);
@@ -316,7 +316,7 @@ TEST_F(CanopenDialogs, EnterStaysInTheGridAndMovesWhenTheOptionIsOn)
     EXPECT_EQ(columnAfterEnter, 2);
     EXPECT_FALSE(QFileInfo::exists(ws.files.nodeGuard)) << "Cancel writes nothing";
 
-    ws.enterJumpsToNextField = false;
+    dialog.setGridOptions({.enterJumpsToNextField = false});
     testsupport::runModal(&dialog, [&](QDialog *) {
         QTest::keyClick(dialog.view(0), Qt::Key_Return);
         openAfterEnter = dialog.isVisible();

@@ -35,9 +35,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        ws.setProgramFolder(m_dir.path());
-        ws.setActiveProject(QStringLiteral("P"));
-        ASSERT_TRUE(QDir().mkpath(ws.projectFolder));
+        // The editors get their file's path: the project is just a folder.
+        ws.projectFolder = m_dir.path();
+        ws.files = ProjectFiles::inFolder(ws.projectFolder);
     }
 
     // Fills the import dialog when it opens: the fixture EDS, node 5, the
@@ -76,7 +76,7 @@ TEST_F(EdsImportEditors, SdoClientAppendsReadAndWriteRows)
                             "NByte=\"1\" Poll_Time=\"10\" Address_B1=\"5\" Mnemonic=\"\"/></SDO_Read><SDO_Write/>"
                             "</EtherNetIP_to_SDO_CANopen>"));
     prompter.answer(false); // the read-write object goes to SDO Write
-    TFSet_SDO_Client_Access dialog(ws, prompter);
+    TFSet_SDO_Client_Access dialog(fixedSource(ws.files.sdoClient), ws.strings, prompter);
     int ticked = -1;
     const int result = testsupport::runModal(&dialog, [&](QDialog *) {
         ASSERT_NE(dialog.addFromEdsButton(), nullptr);
@@ -113,7 +113,7 @@ TEST_F(EdsImportEditors, SdoClientAppendsReadAndWriteRows)
 
 TEST_F(EdsImportEditors, PdoEditorTakesTheDevicesPdosTheOtherWayRound)
 {
-    TFSet_PDO_Access dialog(ws, prompter);
+    TFSet_PDO_Access dialog(fixedSource(ws.files.pdo), ws.strings, prompter);
     int shown = -1;
     const int result = testsupport::runModal(&dialog, [&](QDialog *) {
         answerImport(30, {"0x1800", "0x1400"}, nullptr, &shown);
@@ -136,7 +136,7 @@ TEST_F(EdsImportEditors, PdoEditorTakesTheDevicesPdosTheOtherWayRound)
 
 TEST_F(EdsImportEditors, OneUndoTakesBackEveryAddedRow)
 {
-    TFSet_PDO_Access dialog(ws, prompter);
+    TFSet_PDO_Access dialog(fixedSource(ws.files.pdo), ws.strings, prompter);
     QStringList afterImport, afterUndo, afterRedo;
     testsupport::runModal(&dialog, [&](QDialog *) {
         answerImport(30, {"0x1800", "0x1400"});
@@ -163,7 +163,7 @@ TEST_F(EdsImportEditors, RefusedAndFullListsAreNamed)
     eds.replace("DefaultValue=0x21000120", "DefaultValue=0x21000104");
     const QString path = m_dir.filePath(QStringLiteral("bits.eds"));
     ASSERT_TRUE(testsupport::writeAll(path, eds));
-    TFSet_PDO_Access dialog(ws, prompter);
+    TFSet_PDO_Access dialog(fixedSource(ws.files.pdo), ws.strings, prompter);
     bool tickedRefused = true;
     testsupport::runModal(&dialog, [&](QDialog *) {
         // Every transmit row is taken.
@@ -194,13 +194,13 @@ TEST_F(EdsImportEditors, RefusedAndFullListsAreNamed)
 
 TEST_F(EdsImportEditors, OnlyTheSdoClientAndPdoEditorsOfferIt)
 {
-    TFSet_SDO_Server_Access server(ws, prompter);
+    TFSet_SDO_Server_Access server(fixedSource(ws.files.sdoServer), ws.strings, prompter);
     EXPECT_EQ(server.addFromEdsButton(), nullptr);
     EXPECT_EQ(server.view(0)->findChild<QAction *>(QStringLiteral("Act_AddFromEds")), nullptr);
 
     // A file that is not an EDS is reported and lists nothing.
-    TFSet_PDO_Access pdo(ws, prompter);
-    EdsImportDialog d(pdo.table().schema(), ws, prompter);
+    TFSet_PDO_Access pdo(fixedSource(ws.files.pdo), ws.strings, prompter);
+    EdsImportDialog d(EdsImportMode::Pdo, pdo.table().schema(), ws.projectFolder, ws.strings, prompter);
     const QString path = m_dir.filePath(QStringLiteral("notes.eds"));
     ASSERT_TRUE(testsupport::writeAll(path, "just some notes\n"));
     EXPECT_FALSE(d.loadFile(path));

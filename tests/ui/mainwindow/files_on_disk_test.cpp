@@ -48,7 +48,7 @@ TEST(FilesOnDisk, SetCommunicationOnAFullDiskStaysOpenAndKeepsTheFile)
     ws.projectFolder = dir.path();
     ws.files.parGen = dir.filePath(QStringLiteral("ParGen.xml"));
     ScriptedPrompter prompter;
-    TFParGen dialog(ws, prompter, nullptr);
+    TFParGen dialog(fixedSource(ws.files.parGen), ws.strings, prompter, nullptr);
     ASSERT_TRUE(runModal(&dialog, [&](QDialog *) { dialog.findChild<QPushButton *>(QStringLiteral("Btn_OK"))->click(); })
                 == QDialog::Accepted);
     const QByteArray old = testsupport::readAll(ws.files.parGen);
@@ -123,9 +123,9 @@ TEST(FilesOnDisk, LinkedBankFileStopsUpdateDeviceAndItsTargetStays)
     ASSERT_TRUE(QFile::link(victim, bin + QStringLiteral("/bank1.bin")));
 
     bool opened = false;
-    QTimer::singleShot(0, window.bootTcpDialog(), [&] {
-        opened = window.bootTcpDialog()->isVisible();
-        window.bootTcpDialog()->reject();
+    QTimer::singleShot(0, window.dialog<TFBootTCP>(), [&] {
+        opened = window.dialog<TFBootTCP>()->isVisible();
+        window.dialog<TFBootTCP>()->reject();
     });
     window.dispatch(window.button(QStringLiteral("Btn_CreateBin")));
     QCoreApplication::processEvents();

@@ -94,7 +94,7 @@ TEST(MainWindow, NewConfigurationChecksNamesAndActivatesProject)
     QDir().mkpath(dir.filePath(QStringLiteral("PROJECTS/Existing")));
     ScriptedPrompter prompter;
     MainWindow w(prompter, dir.path());
-    TFNewConf *dlg = w.newConfDialog();
+    TFNewConf *dlg = w.dialog<TFNewConf>();
     QTimer::singleShot(0, dlg, [&] {
         dlg->okButton()->click(); // empty name
         QTest::keyClicks(dlg->nameField(), QStringLiteral("existing"));
@@ -122,7 +122,7 @@ TEST(MainWindow, NewConfigurationRefusesExistingFolder)
     QDir().mkpath(dir.filePath(QStringLiteral("PROJECTS/Existing")));
     ScriptedPrompter prompter;
     MainWindow w(prompter, dir.path());
-    TFNewConf *dlg = w.newConfDialog();
+    TFNewConf *dlg = w.dialog<TFNewConf>();
     testsupport::runModal(dlg, [&](QDialog *) {
         QTest::keyClicks(dlg->nameField(), QStringLiteral("Existing"));
         dlg->okButton()->click();
@@ -144,7 +144,7 @@ TEST(MainWindow, OpenConfigurationPreselectsAndActivates)
                           "<Conf_Settings><lastproj><projectname>beta</projectname></lastproj></Conf_Settings>");
     ScriptedPrompter prompter;
     MainWindow w(prompter, dir.path());
-    TFOpenConf *dlg = w.openConfDialog();
+    TFOpenConf *dlg = w.dialog<TFOpenConf>();
 
     // "beta" does not exist on a case-sensitive system: no project at start,
     // the first entry is pre-selected.
@@ -176,7 +176,7 @@ TEST(MainWindow, OpenConfigurationOpensWhatIsHighlighted)
     ScriptedPrompter prompter;
     MainWindow w(prompter, dir.path());
     w.workspace().setActiveProject(QStringLiteral("alpha"));
-    TFOpenConf *dlg = w.openConfDialog();
+    TFOpenConf *dlg = w.dialog<TFOpenConf>();
 
     // A click below the last entry clears the highlight: OK opens nothing.
     QTimer::singleShot(0, dlg, [&] {
@@ -212,7 +212,7 @@ TEST(MainWindow, OpenWithNoProjectsLeavesNoneActive)
     ScriptedPrompter prompter;
     MainWindow w(prompter, dir.path());
     w.workspace().setActiveProject(QStringLiteral("Ghost"));
-    TFOpenConf *dlg = w.openConfDialog();
+    TFOpenConf *dlg = w.dialog<TFOpenConf>();
     QTimer::singleShot(0, dlg, [&] { dlg->okButton()->click(); });
     w.button(QStringLiteral("Btn_Open"))->click();
     EXPECT_FALSE(w.workspace().hasProject());

@@ -35,7 +35,7 @@ protected:
     // Presses Update Device; true when the update dialog opened (it is closed at once).
     bool pressUpdateDevice()
     {
-        TFBootTCP *dialog = m_window->bootTcpDialog();
+        TFBootTCP *dialog = m_window->dialog<TFBootTCP>();
         bool opened = false;
         QTimer::singleShot(0, dialog, [&] {
             opened = dialog->isVisible();

@@ -35,7 +35,8 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         ws.setProgramFolder(m_dir.path());
         ws.createFolders();
-        dialog = std::make_unique<TFOptions>(ws, prompter);
+        dialog = std::make_unique<TFOptions>(OptionsSettings{ws.languageName, ws.internetEnabled, ws.updateCheckEnabled},
+                                             ws.languageFolders(), ws.strings, prompter);
         dialog->setChangeLanguage([this] {
             ++languageChanges;
             dialog->Set_Lang();

@@ -84,7 +84,7 @@ TEST_P(ShippedLanguageChoice, ChangesEveryWindow)
         english << captions(w);
 
     // Choose the language on its slot, as the user does, and confirm.
-    TFOptions *options = window.optionsDialog();
+    TFOptions *options = window.dialog<TFOptions>();
     options->show();
     QApplication::processEvents();
     ClickLabel *slot = nullptr;

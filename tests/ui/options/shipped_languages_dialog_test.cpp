@@ -24,7 +24,8 @@ protected:
         ws.setProgramFolder(m_program.path());
         ws.createFolders();
         ws.shippedLanguageFolder = m_shipped.path();
-        dialog = std::make_unique<TFOptions>(ws, prompter);
+        dialog = std::make_unique<TFOptions>(OptionsSettings{ws.languageName, ws.internetEnabled, ws.updateCheckEnabled},
+                                             ws.languageFolders(), ws.strings, prompter);
     }
 
     void addLanguage(const QString &folder, const QString &name, const QByteArray &about)

@@ -101,7 +101,7 @@ TEST(UpdateTimer, LanguageChangeRewritesTheShownUpdateLink)
     window->onUpdateTimer();
     QLabel *link = window->label(QStringLiteral("LL_Update"));
 
-    TFOptions *options = window->optionsDialog();
+    TFOptions *options = window->dialog<TFOptions>();
     prompter.answer(true);
     testsupport::runModal(options, [&](QDialog *) {
         options->chooseLanguage(1);
@@ -114,7 +114,7 @@ TEST(UpdateTimer, LanguageChangeRewritesTheShownUpdateLink)
 // Runs the Options button and leaves the dialog with the boxes set and OK.
 void confirmOptions(MainWindow &window, bool internet, bool update)
 {
-    TFOptions *options = window.optionsDialog();
+    TFOptions *options = window.dialog<TFOptions>();
     QTimer::singleShot(0, options, [=] {
         options->findChild<QCheckBox *>(QStringLiteral("CB_Internet"))->setChecked(internet);
         options->findChild<QCheckBox *>(QStringLiteral("CB_Update"))->setChecked(update);
@@ -158,7 +158,7 @@ TEST(UpdateTimer, OptionsCheckButtonUsesTheWindowsVersionCheck)
         ++checks;
         return true;
     });
-    TFOptions *options = window->optionsDialog();
+    TFOptions *options = window->dialog<TFOptions>();
     testsupport::runModal(options, [&](QDialog *) {
         options->findChild<QPushButton *>(QStringLiteral("Btn_Check_Update"))->click();
         options->reject();
@@ -173,7 +173,7 @@ TEST(AboutBox, ShowsTheFixedTextsAndOpensTheHomePage)
     QTemporaryDir dir;
     ScriptedPrompter prompter;
     auto window = startWith(dir, prompter, false, false);
-    TFAbout *about = window->aboutDialog();
+    TFAbout *about = window->dialog<TFAbout>();
     UrlRecorder browser;
 
     const int result = testsupport::runModal(about, [&](QDialog *) {

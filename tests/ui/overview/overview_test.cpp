@@ -29,15 +29,14 @@ class OverviewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ws.setProgramFolder(dir.path());
-        ws.createFolders();
-        ws.setActiveProject(QStringLiteral("P"));
-        ASSERT_TRUE(QDir().mkpath(ws.projectFolder));
+        // The overview and the editors get the project's folder and paths.
+        ws.projectFolder = dir.path();
+        ws.files = ProjectFiles::inFolder(ws.projectFolder);
         const QDir fixture(QDir::cleanPath(QStringLiteral(TESSEL_TEST_DATA "/../check/overlap")));
         for (const QString &name : fixture.entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(fixture.filePath(name), QDir(ws.projectFolder).filePath(name)));
-        pdo = new TFSet_PDO_Access(ws, prompter, &editors);
-        sdoServer = new TFSet_SDO_Server_Access(ws, prompter, &editors);
+        pdo = new TFSet_PDO_Access(fixedSource(ws.files.pdo), ws.strings, prompter, &editors);
+        sdoServer = new TFSet_SDO_Server_Access(fixedSource(ws.files.sdoServer), ws.strings, prompter, &editors);
     }
 
     QTemporaryDir dir;
@@ -52,7 +51,7 @@ protected:
 
 TEST_F(OverviewTest, MapsMarkWhatTheRowsUse)
 {
-    ProjectOverview overview(ws, prompter, &editors);
+    ProjectOverview overview(fixedSource(ws.projectFolder), ws.strings, prompter, &editors);
     const ByteMapView *in = overview.inputMap();
     const ByteMapView *out = overview.outputMap();
     ASSERT_EQ(in->map()->size, 64);
@@ -95,7 +94,7 @@ TEST_F(OverviewTest, MapsMarkWhatTheRowsUse)
 
 TEST_F(OverviewTest, DoubleClickOpensTheEditorAtTheRow)
 {
-    ProjectOverview overview(ws, prompter, &editors);
+    ProjectOverview overview(fixedSource(ws.projectFolder), ws.strings, prompter, &editors);
     // Finding 1: output byte 5, first row SDO_Write row 1 (the server's second tab), Add B1.
     int list = -1, row = -1, column = -1;
     testsupport::onNextModal([&](QWidget *w) {
@@ -115,7 +114,7 @@ TEST_F(OverviewTest, DoubleClickOpensTheEditorAtTheRow)
 
 TEST_F(OverviewTest, SavingAnEditorRefreshes)
 {
-    ProjectOverview overview(ws, prompter, &editors);
+    ProjectOverview overview(fixedSource(ws.projectFolder), ws.strings, prompter, &editors);
     ASSERT_EQ(overview.findingsList()->rowCount(), 3);
     ASSERT_TRUE(testsupport::writeAll(ws.files.pdo, "<EtherNetIP_to_SDO_CANopen><Receive_PDO/><Transmit_PDO/></EtherNetIP_to_SDO_CANopen>"));
     EXPECT_EQ(overview.findingsList()->rowCount(), 3); // nothing is watched but the editors
@@ -127,7 +126,7 @@ TEST_F(OverviewTest, SavingAnEditorRefreshes)
 TEST_F(OverviewTest, UnreadableFileIsListedAndOpensNothing)
 {
     ASSERT_TRUE(testsupport::writeAll(ws.files.pdo, "<EtherNetIP_to_SDO_CANopen><Receive_PDO>"));
-    ProjectOverview overview(ws, prompter, &editors);
+    ProjectOverview overview(fixedSource(ws.projectFolder), ws.strings, prompter, &editors);
     ASSERT_GE(overview.findingsList()->rowCount(), 1);
     EXPECT_TRUE(overview.findingsList()->item(0, 0)->text().contains(QLatin1String("PDO_CANopen.xml")));
     EXPECT_FALSE(overview.openFinding(0));

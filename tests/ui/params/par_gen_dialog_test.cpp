@@ -61,7 +61,7 @@ protected:
     QTemporaryDir dir;
     Workspace ws;
     ScriptedPrompter prompter;
-    TFParGen dialog{ws, prompter, nullptr};
+    TFParGen dialog{[this] { return ws.files.parGen; }, ws.strings, prompter, nullptr};
 };
 
 TEST_F(ParGenDialogTest, NewProjectShowsTheDefaultsAndOkWritesTheDefaultsFile)

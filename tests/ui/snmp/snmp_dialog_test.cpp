@@ -105,7 +105,7 @@ protected:
     QTemporaryDir dir;
     Workspace ws;
     ScriptedPrompter prompter;
-    TFSNMP_Trap_Access dialog{ws, prompter};
+    TFSNMP_Trap_Access dialog{[this] { return ws.files.snmpTrap; }, ws.strings, prompter};
 };
 
 TEST_F(SnmpDialog, FilledRowsAreCheckedAndSavedOnOk)
@@ -351,8 +351,7 @@ TEST_F(SnmpDialog, EnterMoveAndHeaderAutoSizeFollowTheirSettings)
         dialog.cancelButton()->click();
     });
 
-    ws.enterJumpsToNextField = true;
-    ws.autoSizeColumnsOnDoubleClick = true;
+    dialog.setGridOptions({.enterJumpsToNextField = true, .autoSizeOnDoubleClick = true});
     testsupport::runModal(&dialog, [&](QDialog *) {
         // The hidden On CMD column is passed over; the last column wraps.
         EXPECT_EQ(pressEnter(1, rd::OnChange), std::pair(1, int(rd::OnTimer)));

@@ -27,9 +27,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        ws.setProgramFolder(m_dir.path());
-        ws.setActiveProject(QStringLiteral("P"));
-        ASSERT_TRUE(QDir().mkpath(ws.projectFolder));
+        // The editors get their file's path: the project is just a folder.
+        ws.projectFolder = m_dir.path();
+        ws.files = ProjectFiles::inFolder(ws.projectFolder);
     }
 
     static void press(GridView *view, QKeySequence::StandardKey key)
@@ -47,7 +47,7 @@ TEST_F(Spreadsheet, ABlockPastedWithCtrlVLandsAndCtrlZTakesItBack)
 {
     ASSERT_TRUE(testsupport::writeAll(ws.files.nodeGuard, "<Node_Guarding><row NodeID=\"1\" GuardTime=\"100\" "
                                                           "LifeTimeFactor=\"3\" Mnemonic=\"first\"/></Node_Guarding>"));
-    TFNodeGuard dialog(ws, prompter);
+    TFNodeGuard dialog(fixedSource(ws.files.nodeGuard), ws.strings, prompter);
     dialog.show();
     GridView *view = dialog.view(0);
     GridModel &grid = *view->grid();
@@ -87,7 +87,7 @@ TEST_F(Spreadsheet, ABlockPastedWithCtrlVLandsAndCtrlZTakesItBack)
 
 TEST_F(Spreadsheet, ASingleValueFillsTheSelectedBlockAndRefusedCellsAreNamed)
 {
-    TFNodeGuard dialog(ws, prompter);
+    TFNodeGuard dialog(fixedSource(ws.files.nodeGuard), ws.strings, prompter);
     dialog.show();
     GridView *view = dialog.view(0);
     GridModel &grid = *view->grid();
@@ -109,7 +109,7 @@ TEST_F(Spreadsheet, DeleteRowIsUndoneAndEachOpeningStartsAfresh)
     ASSERT_TRUE(testsupport::writeAll(ws.files.nodeGuard,
                                       "<Node_Guarding><row NodeID=\"1\" GuardTime=\"1\" LifeTimeFactor=\"1\" Mnemonic=\"a\"/>"
                                       "<row NodeID=\"2\" GuardTime=\"2\" LifeTimeFactor=\"2\" Mnemonic=\"b\"/></Node_Guarding>"));
-    TFNodeGuard dialog(ws, prompter);
+    TFNodeGuard dialog(fixedSource(ws.files.nodeGuard), ws.strings, prompter);
     dialog.show();
     GridView *view = dialog.view(0);
     view->selectCell(1, 1);
@@ -130,7 +130,7 @@ TEST_F(Spreadsheet, DeleteRowIsUndoneAndEachOpeningStartsAfresh)
 
 TEST_F(Spreadsheet, SelectAllIsOneUndoStep)
 {
-    TFReStart_Devices dialog(ws, prompter);
+    TFReStart_Devices dialog(fixedSource(ws.files.restart), ws.strings, prompter);
     dialog.show();
     GridModel &grid = *dialog.view(0)->grid();
     dialog.selectAllButton()->click();
@@ -150,7 +150,7 @@ TEST_F(Spreadsheet, ExportAndImportFromTheGridAreUndoableAndOkSaves)
                                       "Address_B3=\"\" Address_B4=\"\" Mnemonic=\"a, b\"/></SDO_Write>"
                                       "</EtherNetIP_to_SDO_CANopen>"));
     const QByteArray original = testsupport::readAll(ws.files.sdoServer);
-    TFSet_SDO_Server_Access dialog(ws, prompter);
+    TFSet_SDO_Server_Access dialog(fixedSource(ws.files.sdoServer), ws.strings, prompter);
     QStringList asked;
     dialog.setCsvPathChooser([&](bool save, const QString &suggested) {
         asked << QStringLiteral("%1 %2").arg(save ? "save" : "open", QFileInfo(suggested).fileName());
@@ -203,7 +203,7 @@ TEST_F(Spreadsheet, ExportAndImportFromTheGridAreUndoableAndOkSaves)
 
 TEST_F(Spreadsheet, CanopenHeadersCarryHints)
 {
-    TFSet_SDO_Server_Access dialog(ws, prompter);
+    TFSet_SDO_Server_Access dialog(fixedSource(ws.files.sdoServer), ws.strings, prompter);
     const GridModel &grid = *dialog.view(0)->grid();
     for (int c = 1; c <= 7; ++c) // the Mnemonic column (8) is free text and has none
         EXPECT_FALSE(grid.headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty()) << "column " << c;

@@ -37,9 +37,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        ws.setProgramFolder(m_dir.path());
-        ws.setActiveProject(QStringLiteral("P"));
-        ASSERT_TRUE(QDir().mkpath(ws.projectFolder));
+        // The editors get their file's path: the project is just a folder.
+        ws.projectFolder = m_dir.path();
+        ws.files = ProjectFiles::inFolder(ws.projectFolder);
     }
 
     QString savedNodeIds() const
@@ -61,7 +61,7 @@ protected:
     QTemporaryDir m_dir;
     Workspace ws;
     ScriptedPrompter prompter;
-    TFNodeGuard nodeGuard{ws, prompter};
+    TFNodeGuard nodeGuard{[this] { return ws.files.nodeGuard; }, ws.strings, prompter};
 };
 
 TEST_F(TableEditor, OkAsksBeforeRowsAfterTheTablesEndAreDropped)
@@ -216,8 +216,8 @@ TEST_F(TableEditor, HomeAndShiftTabStayOnDataColumns)
 
 TEST_F(TableEditor, EnterMoveScrollsOnlyAsFarAsNeeded)
 {
-    ws.enterJumpsToNextField = true;
-    TFSNMP_Trap_Access snmpDialog(ws, prompter);
+    TFSNMP_Trap_Access snmpDialog(fixedSource(ws.files.snmpTrap), ws.strings, prompter);
+    snmpDialog.setGridOptions({.enterJumpsToNextField = true});
     testsupport::runModal(&snmpDialog, [&](QDialog *) {
         GridView *v = snmpDialog.view(0);
         QScrollBar *bar = v->verticalScrollBar();

@@ -71,7 +71,9 @@ protected:
         m_ws.setProgramFolder(m_folder.path());
         m_ws.projectsFolder = m_folder.filePath(QStringLiteral("PROJECTS"));
         m_ws.setActiveProject(QStringLiteral("Demo"));
-        m_dialog = std::make_unique<TFBootTCP>(m_ws, m_prompter);
+        m_dialog = std::make_unique<TFBootTCP>(
+            UpdatePlaces{m_ws.programFolder, m_ws.masterFolder, [this] { return m_ws.projectFolder; }}, m_ws.lastIpAddress,
+            m_ws.strings, m_prompter);
         // Short waits: no test depends on how long a check takes.
         m_dialog->setCheckTiming({20, 1, 200, 2});
         inject([](int) { return Reply::Answered; });

@@ -38,7 +38,7 @@ TEST(UpdateDeviceStep, ReachesTheUpdateProgram)
     ASSERT_TRUE(QFile::copy(QStringLiteral(TESSEL_TEST_DATA "/Ethernet_Update.exe"), program));
     ASSERT_TRUE(QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner));
 
-    TFBootTCP *dialog = window.bootTcpDialog();
+    TFBootTCP *dialog = window.dialog<TFBootTCP>();
     dialog->setPingerFactory([] { return std::make_unique<AnsweringPinger>(); });
     bool opened = false;
     QTimer::singleShot(0, dialog, [&] {
