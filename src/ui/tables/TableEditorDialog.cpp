@@ -2,7 +2,7 @@
 
 #include "core/lang/StringTable.h"
 #include "core/base/Paths.h"
-#include "core/project/FileNames.h"
+#include "core/base/FileNames.h"
 #include "core/tables/GridOps.h"
 #include "core/tables/GridUndo.h"
 #include "core/tables/TableCsv.h"
