@@ -99,6 +99,22 @@ enum class Str : int {
     ErrorRow = 1060, // "Error row "
     DescriptionsMustDiffer = 1080, // "Error!! The Descriptions must be all differents"
 
+    // 1087-1099: reading a device's EDS (entries that hold no text in the
+    // first layout of the table, so an older language file leaves them be)
+    EdsLine = 1087,
+    EdsTooLarge = 1088,
+    EdsNotText = 1089,
+    EdsBeforeFirstSection = 1090,
+    EdsNoObjectList = 1091,
+    EdsStandsTwice = 1092,
+    EdsSubNumber = 1093,
+    EdsNoSection = 1094,
+    EdsReadAs = 1095,
+    EdsMissingReadAs = 1096,
+    EdsMissingLeftOut = 1097,
+    EdsInvalidLeftOut = 1098,
+    EdsLineLeftOut = 1099,
+
     // 2003-2007: grids
     Sync = 2003,
     NumSync = 2004,
@@ -116,10 +132,19 @@ enum class Str : int {
     FirmwareFileMissing = 2014,
     GoOnWithoutFirmware = 2015,
 
-    // 2020-2029: saving, reading and the files on disk
+    // 2020-2022: saving, reading and the files on disk
     SettingsKeptAsBad = 2020,
     SettingsWrittenAnew = 2021,
     LanguageFileNotRead = 2022,
+
+    // 2023-2029: why an object or PDO of a device's EDS cannot be taken
+    EdsIndexBelow1000 = 2023,
+    EdsNoFixedSize = 2024,
+    EdsSdoSize = 2025,
+    EdsNoDefault = 2026,
+    EdsMapsBits = 2027,
+    EdsMapsBytes = 2028,
+    EdsPdoNotValid = 2029,
 
     // 2030-2033: the update program
     WaitingForUpdateProgram = 2030,
@@ -194,8 +219,14 @@ enum class Str : int {
     EdsNotAdded = 2088,
     EdsFileFilter = 2089,
 
-    // 2090-2094: the program folder
+    // 2090: the program folder
     ProgramFolderNotReady = 2090,
+
+    // 2091-2094: objects taken from a device's EDS (continued)
+    EdsPdoLabel = 2091,
+    EdsDummyReceived = 2092,
+    EdsWarnings = 2093,
+    EdsNothingTicked = 2094,
 
     // 2095-2098: header hints of the CANopen grids (continued)
     HintPdoLength = 2095,

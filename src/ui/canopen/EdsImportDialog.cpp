@@ -115,7 +115,7 @@ bool EdsImportDialog::loadFile(const QString &path)
 {
     m_file->setText(QDir::toNativeSeparators(path));
     try {
-        m_device = devfiles::readEdsFile(path);
+        m_device = devfiles::readEdsFile(path, m_ws.strings);
     } catch (const devfiles::EdsReadError &e) {
         m_device = {};
         fillList();
@@ -144,10 +144,10 @@ void EdsImportDialog::fillList()
         }
     };
     if (m_mode == TableSchema::EdsImport::Pdo) {
-        m_pdos = devfiles::devicePdos(m_device, node);
+        m_pdos = devfiles::devicePdos(m_device, node, m_ws.strings);
         for (qsizetype i = 0; i < m_pdos.size(); ++i) {
             const devfiles::DevicePdo &p = m_pdos[i];
-            add({p.label(), QStringLiteral("0x") + hex(quint32((p.list == 0 ? 0x1800 : 0x1400) + p.number - 1), 4),
+            add({p.label(m_ws.strings), QStringLiteral("0x") + hex(quint32((p.list == 0 ? 0x1800 : 0x1400) + p.number - 1), 4),
                  QStringLiteral("%1 B").arg(p.bytes), p.list == 0 ? QStringLiteral("tx") : QStringLiteral("rx")},
                 int(i), p.refusal);
         }
@@ -156,7 +156,7 @@ void EdsImportDialog::fillList()
             const devfiles::EdsVariable &v = m_device.variables[i];
             add({v.name, QStringLiteral("0x%1:%2").arg(hex(v.index, 4), hex(v.sub, 2)),
                  QStringLiteral("0x") + hex(v.dataType, 4), accessText(v)},
-                int(i), devfiles::sdoRefusal(v));
+                int(i), devfiles::sdoRefusal(v, m_ws.strings));
         }
     }
     applyFilter();
@@ -206,7 +206,7 @@ devfiles::ImportPlan EdsImportDialog::makeSdoPlan()
         }
         picks.append({v, list});
     }
-    return devfiles::sdoClientRows(picks, m_node->value(), m_address->value());
+    return devfiles::sdoClientRows(picks, m_node->value(), {m_address->value(), m_address->value()}, m_ws.strings);
 }
 
 devfiles::ImportPlan EdsImportDialog::makePdoPlan()
@@ -217,7 +217,7 @@ devfiles::ImportPlan EdsImportDialog::makePdoPlan()
         if (item->checkState(0) == Qt::Checked)
             taken.append(m_pdos.at(item->data(0, Qt::UserRole).toInt()));
     }
-    return devfiles::pdoRows(taken, m_address->value());
+    return devfiles::pdoRows(taken, {m_address->value(), m_address->value()}, m_ws.strings);
 }
 
 void EdsImportDialog::accept()

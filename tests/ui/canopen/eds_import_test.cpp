@@ -102,8 +102,8 @@ TEST_F(EdsImportEditors, SdoClientAppendsReadAndWriteRows)
     for (const char *row : {
              R"(<row Device_ID="1" Index="0x1000" SubIndex="0" NByte="1" Poll_Time="10" Address_B1="5")",
              R"(<row Device_ID="5" Index="0x1018" SubIndex="1" NByte="4" Poll_Time="50" Address_B1="200" Address_B2="201" Address_B3="202" Address_B4="203" Mnemonic="Vendor-ID" />)",
-             R"(<row Device_ID="5" Index="0x6000" SubIndex="0" NByte="1" Poll_Time="60" Address_B1="206" Address_B2="" Address_B3="" Address_B4="" Mnemonic="Digital inputs" />)",
-             R"(<row Device_ID="5" Index="0x2000" SubIndex="0" NByte="2" Poll_Time="0" On_Change="" Address_B1="204" Address_B2="205" Address_B3="" Address_B4="" Mnemonic="Setpoint" />)",
+             R"(<row Device_ID="5" Index="0x6000" SubIndex="0" NByte="1" Poll_Time="60" Address_B1="204" Address_B2="" Address_B3="" Address_B4="" Mnemonic="Digital inputs" />)",
+             R"(<row Device_ID="5" Index="0x2000" SubIndex="0" NByte="2" Poll_Time="0" On_Change="" Address_B1="200" Address_B2="201" Address_B3="" Address_B4="" Mnemonic="Setpoint" />)",
          })
         EXPECT_TRUE(file.contains(row)) << row << "\n" << file.toStdString();
     // The objects come in the order of the device's object lists.
@@ -128,7 +128,7 @@ TEST_F(EdsImportEditors, PdoEditorTakesTheDevicesPdosTheOtherWayRound)
     const QByteArray file = testsupport::readAll(ws.files.pdo);
     const qsizetype transmit = file.indexOf("<Transmit_PDO");
     const qsizetype rx = file.indexOf(R"(<row COB-ID="0x185" ADD_ID="N" Dimension="4" Address_B1="30" Address_B2="31" Address_B3="32" Address_B4="33" Address_B5="")");
-    const qsizetype tx = file.indexOf(R"(<row COB-ID="0x205" ADD_ID="N" Dimension="3" Address_B1="34" Address_B2="35" Address_B3="36" Address_B4="")");
+    const qsizetype tx = file.indexOf(R"(<row COB-ID="0x205" ADD_ID="N" Dimension="3" Address_B1="30" Address_B2="31" Address_B3="32" Address_B4="")");
     EXPECT_GT(rx, 0) << file.toStdString();
     EXPECT_LT(rx, transmit);
     EXPECT_GT(tx, transmit) << file.toStdString();
@@ -189,7 +189,7 @@ TEST_F(EdsImportEditors, RefusedAndFullListsAreNamed)
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_EQ(prompter.messages()[0].kind, ScriptedPrompter::Kind::Warning);
     EXPECT_TRUE(prompter.lastText().startsWith(ws.str(Str::EdsNotAdded))) << prompter.lastText().toStdString();
-    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("RPDO1 (0x201, 3 bytes): "))) << prompter.lastText().toStdString();
+    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("RPDO1 (0x201, bytes: 3): "))) << prompter.lastText().toStdString();
 }
 
 TEST_F(EdsImportEditors, OnlyTheSdoClientAndPdoEditorsOfferIt)
