@@ -513,6 +513,7 @@ void TableEditorDialog::appendImportedRows(const QList<devfiles::ImportRow> &row
 void TableEditorDialog::addFromEds()
 {
     EdsImportDialog dialog(m_table.schema(), m_ws, m_prompter, this);
+    dialog.takeAddressesInUse(m_table);
     if (dialog.exec() != QDialog::Accepted)
         return;
     QStringList refused = dialog.plan().refused;
