@@ -218,15 +218,18 @@ std::optional<EdsVariable> Reader::variableFrom(const Section &s, quint16 index,
         return std::nullopt;
     }
     v.bytes = edsTypeBytes(v.dataType);
+    // Without AccessType an entry is read as rw, as the common CANopen
+    // libraries read it; the warning says so.
     const Entry *access = s.find("AccessType");
     if (!access) {
-        warn(s.line, text(Str::EdsMissingLeftOut).arg(s.name, QStringLiteral("AccessType")));
-        return std::nullopt;
+        warn(s.line, text(Str::EdsMissingReadAs).arg(s.name, QStringLiteral("AccessType"), QStringLiteral("rw")));
+        v.access = QStringLiteral("rw");
+    } else {
+        v.access = cleanValue(s, *access)->toLower();
     }
-    v.access = cleanValue(s, *access)->toLower();
     static const QStringList known = {QStringLiteral("ro"),  QStringLiteral("wo"),  QStringLiteral("rw"),
                                       QStringLiteral("rwr"), QStringLiteral("rww"), QStringLiteral("const")};
-    if (!known.contains(v.access)) {
+    if (access && !known.contains(v.access)) {
         warn(access->line, text(Str::EdsInvalidLeftOut).arg(keyText(*access), s.name));
         return std::nullopt;
     }
