@@ -5,11 +5,15 @@ Small, valid files of every kind the readers take in, so that the fuzzers
 start from inputs that reach deep into each reader. Run it again after a
 file format changes; the files are committed.
 """
+import glob
 import os
 import shutil
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "corpus")
+# The reader tests' device files, each a seed of the EDS reader as it stands.
+EDS_FILES = sorted(glob.glob(os.path.join(HERE, "..", "tests", "data", "devfiles", "*.eds")) +
+                   glob.glob(os.path.join(HERE, "..", "tests", "data", "devfiles", "tolerant", "*.eds")))
 COMMENT = "<!--SW_VERSION = 1.002-->\n"
 
 PARGEN = [("PROFINET_IP1", "192"), ("PROFINET_IP2", "168"), ("PROFINET_IP3", "0"), ("PROFINET_IP4", "5"),
@@ -84,6 +88,9 @@ def main():
             encoding = "latin-1" if target == "language_file" and name == "cp1252" else "utf-8"
             with open(os.path.join(OUT, target, name), "wb") as f:
                 f.write(text.encode(encoding))
+    os.makedirs(os.path.join(OUT, "eds_reader"))
+    for path in EDS_FILES:
+        shutil.copyfile(path, os.path.join(OUT, "eds_reader", os.path.basename(path)))
 
 
 if __name__ == "__main__":

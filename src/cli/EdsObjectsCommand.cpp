@@ -2,6 +2,7 @@
 
 #include "core/devfiles/EdsReader.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -74,7 +75,9 @@ void printTable(const devfiles::EdsDevice &device, std::optional<int> node)
 } // namespace
 
 // tessel-cli eds-objects FILE.eds [--node N] [--json]: every object and
-// sub-object of a device's EDS.
+// sub-object of a device's EDS. What the reader went past goes to stderr
+// (with --json also into "warnings"); the exit code is 0 when objects were
+// read.
 int runEdsObjects(const QStringList &args)
 {
     const std::optional<EdsObjectsCall> call = parseCall(args);
@@ -87,11 +90,22 @@ int runEdsObjects(const QStringList &args)
         std::fprintf(stderr, "tessel-cli: %s\n", e.what());
         return 1;
     }
+    const QString name = QFileInfo(call->file).fileName();
+    for (const devfiles::EdsWarning &w : std::as_const(device.warnings))
+        std::fprintf(stderr, "%s: %s\n", qPrintable(name), devfiles::edsWarningText(w).toLocal8Bit().constData());
+    if (device.variables.isEmpty()) {
+        std::fprintf(stderr, "tessel-cli: %s: no object could be read\n", qPrintable(name));
+        return 1;
+    }
     if (call->json) {
         QJsonArray objects;
         for (const devfiles::EdsVariable &v : device.variables)
             objects.append(toJson(v, call->node));
-        const QJsonDocument doc(QJsonObject{{QStringLiteral("objects"), objects}});
+        QJsonArray warnings;
+        for (const devfiles::EdsWarning &w : std::as_const(device.warnings))
+            warnings.append(QJsonObject{{QStringLiteral("line"), w.line}, {QStringLiteral("message"), w.message}});
+        const QJsonDocument doc(
+            QJsonObject{{QStringLiteral("objects"), objects}, {QStringLiteral("warnings"), warnings}});
         std::fputs(doc.toJson(QJsonDocument::Indented).constData(), stdout);
     } else {
         printTable(device, call->node);

@@ -411,6 +411,14 @@ void saveAllWindows(MainWindow &window, const QString &out)
         import.loadFile(QStringLiteral(TESSEL_SOURCE_DIR "/tests/data/devfiles/io-device.eds"));
         import.nodeIdBox()->setValue(5);
         save(&import, out, QStringLiteral("EdsImportDialog_") + QString::fromLatin1(e->metaObject()->className()));
+        // A device file with irregularities: the warnings open above the
+        // list, or folded to their count when there are many.
+        for (const char *file : {"twice", "unusable"}) {
+            import.loadFile(QStringLiteral(TESSEL_SOURCE_DIR "/tests/data/devfiles/tolerant/") + QLatin1String(file)
+                            + QStringLiteral(".eds"));
+            save(&import, out, QStringLiteral("EdsImportDialog_") + QString::fromLatin1(e->metaObject()->className())
+                                   + QLatin1Char('_') + QLatin1String(file));
+        }
     }
     saveOverview(window, out);
     saveOptionsStates(window, out);

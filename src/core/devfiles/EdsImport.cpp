@@ -1,6 +1,10 @@
 #include "core/devfiles/EdsImport.h"
 
 #include "core/base/FileNames.h"
+#include "core/lang/StringTable.h"
+#include "core/tables/TableFile.h"
+
+#include <algorithm>
 
 namespace devfiles {
 
@@ -16,6 +20,11 @@ QString objectLabel(const EdsVariable &v)
     return QStringLiteral("0x%1:%2 %3").arg(hex(v.index, 4), hex(v.sub, 2), v.name);
 }
 
+QString entryText(quint16 index, quint32 sub)
+{
+    return QStringLiteral("0x%1:%2").arg(hex(index, 4), hex(sub, 2));
+}
+
 const EdsVariable *findVariable(const EdsDevice &d, quint16 index, quint8 sub)
 {
     for (const EdsVariable &v : d.variables)
@@ -28,61 +37,84 @@ const EdsVariable *findVariable(const EdsDevice &d, quint16 index, quint8 sub)
 void addAddresses(ImportRow &row, int bytes, int &next)
 {
     for (int k = 1; k <= bytes; ++k)
-        row.cells.append({QStringLiteral("Address_B%1").arg(k), QString::number(next++)});
+        row.cells.append({QString::fromLatin1(attr::kAddress[k - 1]), QString::number(next++)});
 }
 
-// The mapped bytes of a mapping object, or a reason why they cannot be used.
-int mappedBytes(const EdsDevice &d, quint16 mapping, int nodeId, QString &refusal)
+// A dummy object: a data type that a PDO maps to skip bytes.
+bool isDummy(quint16 index)
+{
+    return index >= 0x0001 && index <= 0x0007;
+}
+
+// The mapped bytes of a mapping object into `pdo`, or the reason why they
+// cannot be used.
+void mapBytes(const EdsDevice &d, quint16 mapping, int nodeId, const StringTable &strings, DevicePdo &pdo)
 {
     const EdsVariable *count = findVariable(d, mapping, 0);
     const std::optional<quint32> n = count ? resolveEdsValue(count->defaultValue, nodeId) : std::nullopt;
     if (!n || *n > 64) {
-        refusal = QStringLiteral("its mapping 0x%1 has no default number of entries").arg(hex(mapping, 4));
-        return 0;
+        pdo.refusal = strings.text(Str::EdsNoDefault).arg(entryText(mapping, 0));
+        return;
     }
-    quint32 bits = 0;
+    QList<bool> filler;
+    int total = 0;
+    QString dummyRefusal;
     for (quint32 k = 1; k <= *n; ++k) {
         const EdsVariable *entry = findVariable(d, mapping, quint8(k));
         const std::optional<quint32> value = entry ? resolveEdsValue(entry->defaultValue, nodeId) : std::nullopt;
         if (!value) {
-            refusal = QStringLiteral("mapping entry 0x%1:%2 has no default value").arg(hex(mapping, 4), hex(k, 2));
-            return 0;
+            pdo.refusal = strings.text(Str::EdsNoDefault).arg(entryText(mapping, k));
+            return;
         }
         const quint32 length = *value & 0xFF;
         if (length % 8 != 0) {
-            refusal = QStringLiteral("mapping entry 0x%1:%2 maps %3 bits, not whole bytes")
-                          .arg(hex(mapping, 4), hex(k, 2))
-                          .arg(length);
-            return 0;
+            pdo.refusal = strings.text(Str::EdsMapsBits).arg(entryText(mapping, k)).arg(length);
+            return;
         }
-        bits += length;
+        const auto object = quint16(*value >> 16);
+        const bool dummy = isDummy(object);
+        // The gateway stores every byte it receives at an address of its
+        // own: a dummy's bytes there would need one.
+        if (dummy && pdo.list == 0 && dummyRefusal.isEmpty())
+            dummyRefusal = strings.text(Str::EdsDummyReceived).arg(entryText(mapping, k), QStringLiteral("0x") + hex(object, 4));
+        total += int(length / 8);
+        for (quint32 b = 0; b < length / 8 && filler.size() < 8; ++b)
+            filler.append(dummy);
     }
-    if (bits == 0)
-        refusal = QStringLiteral("it maps no data");
-    else if (bits > 64)
-        refusal = QStringLiteral("it maps %1 bytes, more than 8").arg(bits / 8);
-    return int(bits / 8);
+    if (total > 8) {
+        pdo.refusal = strings.text(Str::EdsMapsBytes).arg(total);
+        return;
+    }
+    pdo.bytes = total;
+    if (filler.contains(true))
+        pdo.filler = filler;
+    if (pdo.dataBytes() == 0)
+        pdo.refusal = strings.text(Str::EdsMapsBytes).arg(0);
+    else if (!dummyRefusal.isEmpty())
+        pdo.refusal = dummyRefusal;
 }
 
 // The PDO of communication object `comm` and mapping object `mapping`, or
 // nothing when the device has no such PDO.
-std::optional<DevicePdo> devicePdo(const EdsDevice &d, quint16 comm, quint16 mapping, int nodeId)
+std::optional<DevicePdo> devicePdo(const EdsDevice &d, int list, quint16 comm, quint16 mapping, int nodeId,
+                                   const StringTable &strings)
 {
     const EdsVariable *cob = findVariable(d, comm, 1);
     if (!cob)
         return std::nullopt;
     DevicePdo pdo;
+    pdo.list = list;
     const std::optional<quint32> value = resolveEdsValue(cob->defaultValue, nodeId);
     if (!value) {
-        pdo.refusal = QStringLiteral("its COB-ID has no default value");
+        pdo.refusal = strings.text(Str::EdsNoDefault).arg(entryText(comm, 1));
         return pdo;
     }
     pdo.cobId = *value & 0x7FF;
     if (*value & 0x80000000u) {
-        pdo.refusal = QStringLiteral("it is not valid by default (bit 31 of its COB-ID)");
+        pdo.refusal = strings.text(Str::EdsPdoNotValid);
         return pdo;
     }
-    pdo.bytes = mappedBytes(d, mapping, nodeId, pdo.refusal);
+    mapBytes(d, mapping, nodeId, strings, pdo);
     return pdo;
 }
 
@@ -101,26 +133,25 @@ int sdoByteCount(const EdsVariable &v)
     return (v.bytes == 1 || v.bytes == 2 || v.bytes == 4) ? v.bytes : 0;
 }
 
-QString sdoRefusal(const EdsVariable &v)
+QString sdoRefusal(const EdsVariable &v, const StringTable &strings)
 {
     if (v.index < 0x1000)
-        return QStringLiteral("%1: index below 0x1000").arg(objectLabel(v));
+        return strings.text(Str::EdsIndexBelow1000).arg(objectLabel(v));
     if (v.bytes == 0)
-        return QStringLiteral("%1: a string, domain or type of no fixed size").arg(objectLabel(v));
+        return strings.text(Str::EdsNoFixedSize).arg(objectLabel(v));
     if (sdoByteCount(v) == 0)
-        return QStringLiteral("%1: %2 bytes; the gateway reads and writes 1, 2 or 4").arg(objectLabel(v)).arg(v.bytes);
-    if (!v.readable() && !v.writable())
-        return QStringLiteral("%1: neither readable nor writable").arg(objectLabel(v));
+        return strings.text(Str::EdsSdoSize).arg(objectLabel(v)).arg(v.bytes);
     return {};
 }
 
-ImportPlan sdoClientRows(const QList<SdoPick> &picks, int nodeId, int firstAddress)
+ImportPlan sdoClientRows(const QList<SdoPick> &picks, int nodeId, const FirstAddresses &first,
+                         const StringTable &strings)
 {
     ImportPlan plan;
-    int next = firstAddress;
+    FirstAddresses next = first;
     for (const SdoPick &pick : picks) {
         const EdsVariable &v = pick.variable;
-        const QString refusal = sdoRefusal(v);
+        const QString refusal = sdoRefusal(v, strings);
         if (!refusal.isEmpty()) {
             plan.refused << refusal;
             continue;
@@ -132,22 +163,24 @@ ImportPlan sdoClientRows(const QList<SdoPick> &picks, int nodeId, int firstAddre
                      {QString::fromLatin1(attr::kIndex), QStringLiteral("0x") + hex(v.index, 4)},
                      {QString::fromLatin1(attr::kSubIndex), QString::number(v.sub)},
                      {QString::fromLatin1(attr::kNByte), QString::number(sdoByteCount(v))}};
-        addAddresses(row, sdoByteCount(v), next);
+        addAddresses(row, sdoByteCount(v), next[size_t(pick.list == 0 ? 0 : 1)]);
         row.cells.append({QString::fromLatin1(attr::kMnemonic), v.name.left(20)});
         plan.rows.append(row);
     }
     return plan;
 }
 
-QString DevicePdo::label() const
+QString DevicePdo::label(const StringTable &strings) const
 {
     const QString name = QStringLiteral("%1PDO%2").arg(list == 0 ? QLatin1Char('T') : QLatin1Char('R')).arg(number);
     if (!refusal.isEmpty())
         return QStringLiteral("%1: %2").arg(name, refusal);
-    return QStringLiteral("%1 (0x%2, %3 bytes)").arg(name, QString::number(cobId, 16).toUpper()).arg(bytes);
+    return strings.text(Str::EdsPdoLabel)
+        .arg(name, QStringLiteral("0x") + QString::number(cobId, 16).toUpper())
+        .arg(bytes);
 }
 
-QList<DevicePdo> devicePdos(const EdsDevice &device, int nodeId)
+QList<DevicePdo> devicePdos(const EdsDevice &device, int nodeId, const StringTable &strings)
 {
     QList<DevicePdo> pdos;
     // The device's transmit PDOs first: the gateway receives them.
@@ -155,10 +188,10 @@ QList<DevicePdo> devicePdos(const EdsDevice &device, int nodeId)
         const quint16 comm = list == 0 ? 0x1800 : 0x1400;
         const quint16 mapping = list == 0 ? 0x1A00 : 0x1600;
         for (int i = 0; i < 512; ++i) {
-            std::optional<DevicePdo> pdo = devicePdo(device, quint16(comm + i), quint16(mapping + i), nodeId);
+            std::optional<DevicePdo> pdo =
+                devicePdo(device, list, quint16(comm + i), quint16(mapping + i), nodeId, strings);
             if (!pdo)
                 continue;
-            pdo->list = list;
             pdo->number = i + 1;
             pdos.append(*pdo);
         }
@@ -166,25 +199,50 @@ QList<DevicePdo> devicePdos(const EdsDevice &device, int nodeId)
     return pdos;
 }
 
-ImportPlan pdoRows(const QList<DevicePdo> &pdos, int firstAddress)
+ImportPlan pdoRows(const QList<DevicePdo> &pdos, const FirstAddresses &first, const StringTable &strings)
 {
     ImportPlan plan;
-    int next = firstAddress;
+    FirstAddresses next = first;
     for (const DevicePdo &pdo : pdos) {
         if (!pdo.refusal.isEmpty()) {
-            plan.refused << pdo.label();
+            plan.refused << pdo.label(strings);
             continue;
         }
         ImportRow row;
         row.list = pdo.list;
-        row.label = pdo.label();
+        row.label = pdo.label(strings);
         row.cells = {{QString::fromLatin1(attr::kCobId), QStringLiteral("0x") + QString::number(pdo.cobId, 16).toUpper()},
                      {QString::fromLatin1(attr::kAddId), QStringLiteral("N")},
                      {QString::fromLatin1(attr::kDimension), QString::number(pdo.bytes)}};
-        addAddresses(row, pdo.bytes, next);
+        int &counter = next[size_t(pdo.list == 0 ? 0 : 1)];
+        const int start = counter;
+        for (int k = 0; k < pdo.bytes; ++k) {
+            const bool filler = k < pdo.filler.size() && pdo.filler.at(k);
+            row.cells.append({QString::fromLatin1(attr::kAddress[k]), QString::number(filler ? start : counter++)});
+        }
         plan.rows.append(row);
     }
     return plan;
+}
+
+AddressArea listArea(const ListSpec &list)
+{
+    for (const RowRule &rule : list.rules)
+        if (rule.area != AddressArea::None)
+            return rule.area;
+    return AddressArea::None;
+}
+
+int lastUsedAddress(const TableFile &table, int list)
+{
+    const ListSpec &spec = table.schema().lists.at(list);
+    const GridModel &g = table.grid(list);
+    int last = -1;
+    for (int r = 1; r <= table.contentRows(list); ++r)
+        for (const RowRule &rule : spec.rules)
+            if (rule.area != AddressArea::None && (!rule.applies || rule.applies(g, r)))
+                last = std::max(last, int(rules::cellNumber(g, r, rule.column)));
+    return last;
 }
 
 } // namespace devfiles

@@ -152,6 +152,21 @@ enum class Str : int {
     SnmpPortRange = 1867, // "Error SNMP!! Port must between 0 and 65535 but different to 0, 5000 and 10000"
     TrapPortRange = 1868, // "Error SNMP!! Port Trap must between 0 and 65535 but different to ..."
     PortsMustDiffer = 1869, // "Error SNMP!! Port and Port Trap must be different"
+    // 1087-1099: reading a device's EDS (entries that hold no text in the
+    // first layout of the table, so an older language file leaves them be)
+    EdsLine = 1087,
+    EdsTooLarge = 1088,
+    EdsNotText = 1089,
+    EdsBeforeFirstSection = 1090,
+    EdsNoObjectList = 1091,
+    EdsStandsTwice = 1092,
+    EdsSubNumber = 1093,
+    EdsNoSection = 1094,
+    EdsReadAs = 1095,
+    EdsMissingReadAs = 1096,
+    EdsMissingLeftOut = 1097,
+    EdsInvalidLeftOut = 1098,
+    EdsLineLeftOut = 1099,
 
     // 2003-2007: grids
     Sync = 2003,
@@ -170,10 +185,19 @@ enum class Str : int {
     FirmwareFileMissing = 2014,
     GoOnWithoutFirmware = 2015,
 
-    // 2020-2029: saving, reading and the files on disk
+    // 2020-2022: saving, reading and the files on disk
     SettingsKeptAsBad = 2020,
     SettingsWrittenAnew = 2021,
     LanguageFileNotRead = 2022,
+
+    // 2023-2029: why an object or PDO of a device's EDS cannot be taken
+    EdsIndexBelow1000 = 2023,
+    EdsNoFixedSize = 2024,
+    EdsSdoSize = 2025,
+    EdsNoDefault = 2026,
+    EdsMapsBits = 2027,
+    EdsMapsBytes = 2028,
+    EdsPdoNotValid = 2029,
 
     // 2030-2033: the update program
     WaitingForUpdateProgram = 2030,
@@ -256,6 +280,11 @@ enum class Str : int {
     SdoClientShortName = 2092,
     PdoShortName = 2093,
     SnmpShortName = 2094,
+    // 1870-1873: objects taken from a device's EDS (continued)
+    EdsPdoLabel = 1870,
+    EdsDummyReceived = 1871,
+    EdsWarnings = 1872,
+    EdsNothingTicked = 1873,
 
     // 2095-2098: header hints of the CANopen grids (continued)
     HintPdoLength = 2095,

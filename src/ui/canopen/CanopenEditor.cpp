@@ -18,6 +18,7 @@ void CanopenEditor::addFromEds()
     if (!m_edsImport)
         return;
     EdsImportDialog dialog(*m_edsImport, table().schema(), projectFolder(), m_strings, m_prompter, this);
+    dialog.takeAddressesInUse(table());
     if (dialog.exec() != QDialog::Accepted)
         return;
     QStringList refused = dialog.plan().refused;

@@ -172,8 +172,39 @@ TEST_F(CliTest, EdsObjectsListsADevicesObjectsAsJson)
     EXPECT_EQ(plain.out.count(QLatin1Char('\n')), 24);
 }
 
+// A file read past irregularities: the objects on stdout, each warning on
+// stderr and, with --json, in "warnings"; exit 0 as objects were read.
+TEST_F(CliTest, EdsObjectsGivesTheWarningsBesideTheObjects)
+{
+    const QString eds = QStringLiteral(TESSEL_TEST_DATA "/tolerant/missing-section.eds");
+    const CliRun json = runCli({QStringLiteral("eds-objects"), eds, QStringLiteral("--json")});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QString warning = QStringLiteral("[OptionalObjects] lists object 0x6505, which has no section; it is left out");
+    EXPECT_EQ(json.err, QStringLiteral("missing-section.eds: line 8: ") + warning + QLatin1Char('\n'));
+    const QJsonObject doc = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(doc.value(QStringLiteral("objects")).toArray().size(), 2);
+    EXPECT_EQ(doc.value(QStringLiteral("warnings")).toArray(),
+              QJsonArray({QJsonObject({{"line", 8}, {"message", warning}})}));
+    const CliRun plain = runCli({QStringLiteral("eds-objects"), eds});
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_EQ(plain.err, json.err);
+    EXPECT_TRUE(plain.out.contains(QStringLiteral("6000:00"))) << plain.out.toStdString();
+    // A clean file has an empty list.
+    const CliRun clean = runCli({QStringLiteral("eds-objects"), QStringLiteral(TESSEL_TEST_DATA "/io-device.eds"),
+                                 QStringLiteral("--json")});
+    EXPECT_TRUE(clean.err.isEmpty()) << clean.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(clean.out.toUtf8()).object().value(QStringLiteral("warnings")), QJsonArray());
+}
+
 TEST_F(CliTest, EdsObjectsReportsBrokenFilesAndWrongCalls)
 {
+    // Not an EDS: refused with the line and the reason.
+    ASSERT_TRUE(writeAll(file(QStringLiteral("notes.eds")), "Some notes\n[MandatoryObjects]\n"));
+    const CliRun notEds = runCli({QStringLiteral("eds-objects"), file(QStringLiteral("notes.eds")), QStringLiteral("--json")});
+    EXPECT_EQ(notEds.exitCode, 1);
+    EXPECT_TRUE(notEds.err.contains(QStringLiteral("notes.eds: line 1: "))) << notEds.err.toStdString();
+    EXPECT_TRUE(notEds.out.isEmpty());
+    // An EDS of which no object can be read: the warnings and exit 1.
     ASSERT_TRUE(writeAll(file(QStringLiteral("bad.eds")), "[MandatoryObjects]\nSupportedObjects=1\n1=0x1000\n"));
     const CliRun broken = runCli({QStringLiteral("eds-objects"), file(QStringLiteral("bad.eds")), QStringLiteral("--json")});
     EXPECT_EQ(broken.exitCode, 1);
