@@ -99,6 +99,33 @@ enum class Str : int {
     ErrorRow = 1060, // "Error row "
     DescriptionsMustDiffer = 1080, // "Error!! The Descriptions must be all differents"
 
+    // 1940-1964: reading CSV files, and the spreadsheet separators
+    CsvHeaderMissing = 1940,
+    CsvUnknownColumn = 1941,
+    CsvColumnTwice = 1942,
+    CsvColumnMissing = 1943,
+    CsvTooManyRows = 1944,
+    CsvFieldCount = 1945,
+    CsvControlCharacter = 1946,
+    CsvBlankKey = 1947,
+    CsvQuoteInField = 1948,
+    CsvTextAfterQuote = 1949,
+    CsvQuoteNotClosed = 1950,
+    CsvTooLarge = 1951,
+    CsvNotUtf8 = 1952,
+    CsvLine = 1953,
+    CsvLineColumn = 1954,
+    CsvLineColumnName = 1955,
+    CsvOtherListFails = 1956,
+    CsvReadWith = 1957,
+    CsvSeparatorComma = 1958,
+    CsvSeparatorSemicolon = 1959,
+    CsvSeparatorTab = 1960,
+    CsvFilterComma = 1961,
+    CsvFilterSemicolon = 1962,
+    CsvFilterTab = 1963,
+    FileCannotBeRead = 1964,
+
     // 2003-2007: grids
     Sync = 2003,
     NumSync = 2004,
