@@ -4,8 +4,9 @@
 // Entries used as runs (a base plus an offset, like the check messages) keep
 // their arithmetic at the place of use.
 //
-// Entries 2006 and up are this program's own texts; each group below keeps
-// to its range so that the groups can grow without meeting.
+// Entries 2006 and up, and 1940 to 1979 (the messages of the core's file
+// readers, once 2006-2099 had filled up), are this program's own texts; each
+// group below keeps to its range so that the groups can grow without meeting.
 enum class Str : int {
     // 0-1999: texts of the windows
     Begin = 0, // "Begin"
@@ -125,6 +126,14 @@ enum class Str : int {
     CsvFilterSemicolon = 1962,
     CsvFilterTab = 1963,
     FileCannotBeRead = 1964,
+
+    // 1965-1979: reading XML files
+    XmlNotValid = 1965,
+    XmlBadMarkup = 1966,
+    XmlBadStartTag = 1967,
+    XmlBadEndTag = 1968,
+    XmlNoRoot = 1969,
+    XmlBadCharacter = 1970,
 
     // 2003-2007: grids
     Sync = 2003,

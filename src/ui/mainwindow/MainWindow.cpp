@@ -5,6 +5,7 @@
 #include "ui/project/OpenConfDialog.h"
 #include "core/project/SettingsFile.h"
 #include "core/base/InputFile.h"
+#include "core/base/Xml.h"
 #include "core/project/WebLinks.h"
 #include "ui/canopen/NodeGuardDialog.h"
 #include "ui/canopen/PdoDialog.h"
@@ -450,7 +451,7 @@ void MainWindow::dispatch(QAbstractButton *b)
         else
             action->run(*this);
     } catch (const std::exception &e) {
-        m_prompter.error(QString::fromStdString(e.what()));
+        m_prompter.error(errorText(e, m_ws.strings));
     }
 }
 

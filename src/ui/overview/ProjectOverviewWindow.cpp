@@ -1,6 +1,7 @@
 #include "ui/overview/ProjectOverviewWindow.h"
 
 #include "core/base/Prompter.h"
+#include "core/base/Xml.h"
 #include "core/canopen/CanopenTables.h"
 #include "core/params/CommParams.h"
 #include "core/project/Workspace.h"
@@ -245,7 +246,7 @@ void ProjectOverview::openRow(RowRef row)
             }
         }
     } catch (const std::exception &e) {
-        m_prompter.error(QString::fromStdString(e.what()));
+        m_prompter.error(errorText(e, m_ws.strings));
     }
     refresh();
 }

@@ -184,7 +184,7 @@ void TableEditorDialog::FormShow()
             m_sizes = readDataSizes(m_ws.files.parGen);
         } catch (const XmlError &e) {
             // The bounds fall back to their defaults; say why.
-            m_prompter.warning(QString::fromStdString(e.what()));
+            m_prompter.warning(e.message(m_ws.strings));
         }
     }
 
@@ -194,7 +194,7 @@ void TableEditorDialog::FormShow()
         // The grids stay empty; OK asks before it replaces the file.
         m_fileUnreadable = true;
         m_table.reset();
-        m_prompter.error(QString::fromStdString(e.what()));
+        m_prompter.error(e.message(m_ws.strings));
     }
     afterLoad();
     m_loadedCells = cellTexts();

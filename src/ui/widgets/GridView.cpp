@@ -21,8 +21,11 @@ GridView::GridView(QWidget *parent)
     // One rectangle of cells, as a spreadsheet selects them for copying.
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
+    // No editing on a click on the current cell: the view opens that editor
+    // only after the double-click time and drops every key typed meanwhile
+    // (typing, F2 or a double click open the editor at once).
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                    QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(true);
     setWordWrap(false);
     setCornerButtonEnabled(false);

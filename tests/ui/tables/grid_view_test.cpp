@@ -176,4 +176,49 @@ TEST(GridView, TypingIntoACellReplacesItsText)
     }
 }
 
+// Every key typed into a grid reaches the cell, whatever the clicks before
+// it: a click on the current cell followed by quick typing once lost the
+// first keys to an editor that the click opened late.
+TEST(GridView, KeysTypedRightAfterAClickOnTheCurrentCellAllArrive)
+{
+    auto g = makeComboGrid();
+    GridView view;
+    view.resize(400, 200);
+    view.setGrid(g.get());
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    const int interval = QApplication::doubleClickInterval();
+    struct Case
+    {
+        const char *name;
+        int pauseBetweenClicks; // ms; -1: the cell is current already, one click
+        const char *typed;
+    };
+    const Case cases[] = {
+        {"second click after a pause, typing within the double-click time", interval + 600, "0x2500"},
+        {"one click on the current cell, typing at once", -1, "0x2400"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        g->setText(2, 2, QString());
+        view.setFocus();
+        view.selectCell(c.pauseBetweenClicks >= 0 ? 3 : 2, 2);
+        const QPoint at = view.visualRect(g->cellIndex(2, 2)).center();
+        if (c.pauseBetweenClicks >= 0) {
+            QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+            QTest::qWait(c.pauseBetweenClicks);
+        }
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+        for (const QChar ch : QString::fromLatin1(c.typed)) {
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &view;
+            // Spread over more than the double-click time, as a person types.
+            QTest::keyClick(target, ch.toLatin1(), Qt::NoModifier, interval / 4);
+        }
+        QTest::qWait(2 * interval); // whatever a click set going has run by now
+        pressKey(&view, Qt::Key_Return);
+        EXPECT_EQ(g->text(2, 2), QString::fromLatin1(c.typed));
+    }
+}
+
 } // namespace
