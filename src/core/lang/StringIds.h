@@ -4,9 +4,9 @@
 // Entries used as runs (a base plus an offset, like the check messages) keep
 // their arithmetic at the place of use.
 //
-// Entries 2006 and up, and 1940 to 1979 (the messages of the core's file
-// readers, once 2006-2099 had filled up), are this program's own texts; each
-// group below keeps to its range so that the groups can grow without meeting.
+// Entries 2006 and up, and 1940 to 1979 (taken once 2006-2099 had filled
+// up), are this program's own texts; each group below keeps to its range so
+// that the groups can grow without meeting.
 enum class Str : int {
     // 0-1999: texts of the windows
     Begin = 0, // "Begin"
@@ -134,6 +134,12 @@ enum class Str : int {
     XmlBadEndTag = 1968,
     XmlNoRoot = 1969,
     XmlBadCharacter = 1970,
+
+    // 1975-1979: the Project Overview's legend
+    LegendSdoServer = 1975,
+    LegendSdoClient = 1976,
+    LegendPdo = 1977,
+    LegendSnmp = 1978,
 
     // 2003-2007: grids
     Sync = 2003,

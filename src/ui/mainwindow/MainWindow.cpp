@@ -15,6 +15,7 @@
 #include "ui/widgets/BaseDialog.h"
 #include "ui/widgets/ClickLabelWidget.h"
 #include "core/base/Prompter.h"
+#include "ui/widgets/QtTranslations.h"
 #include "ui/widgets/Resources.h"
 #include "ui/options/AboutDialog.h"
 #include "ui/options/OptionsDialog.h"
@@ -174,6 +175,7 @@ MainWindow::MainWindow(Prompter &prompter, const QString &programFolder, const Q
 
     // 8. Language.
     const QString languageProblem = m_ws.strings.loadLanguage(m_ws.languageFolders(), m_ws.languageName);
+    installQtTranslations(m_ws.languageName);
 
     // 9. Last project.
     const QString name = m_ws.projectName;

@@ -4,6 +4,7 @@
 #include "core/project/WebLinks.h"
 #include "core/project/Workspace.h"
 #include "ui/widgets/ClickLabelWidget.h"
+#include "ui/widgets/QtTranslations.h"
 #include "core/base/Paths.h"
 #include "core/base/Prompter.h"
 #include "core/base/InputFile.h"
@@ -312,6 +313,7 @@ void TFOptions::chooseLanguage(int slot)
     // to English does here.
     QString loaded = name;
     const QString problem = m_ws.strings.loadLanguage(m_ws.languageFolders(), loaded);
+    installQtTranslations(loaded);
     if (!problem.isEmpty())
         m_prompter.warning(m_ws.str(Str::LanguageFileNotRead) + QLatin1Char('\n') + problem);
     if (m_changeLanguage)

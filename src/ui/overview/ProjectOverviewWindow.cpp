@@ -90,7 +90,8 @@ ProjectOverview::ProjectOverview(Workspace &ws, Prompter &prompter, QWidget *edi
     m_findings->verticalHeader()->setDefaultSectionSize(22);
     m_findings->horizontalHeader()->setStretchLastSection(true);
     m_findings->setColumnWidth(0, 340);
-    connect(m_findings, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { openFinding(row); });
+    // A double click activates the cell too (and Enter does): one
+    // connection, or the finding's editor opens twice.
     connect(m_findings, &QTableWidget::cellActivated, this, [this](int row, int) { openFinding(row); });
 
     if (m_editors) {
@@ -128,10 +129,10 @@ void ProjectOverview::Set_Lang()
 {
     setWindowTitle(m_ws.str(Str::ProjectOverview));
     setDescription(m_ws.str(Str::OverviewDescription));
-    // The kinds of table, named by their editors' captions.
-    const int captions[] = {33, 34, 35, 961};
+    // The kinds of table, each with a name of its own in every language.
+    const Str names[] = {Str::LegendSdoServer, Str::LegendSdoClient, Str::LegendPdo, Str::LegendSnmp};
     for (int i = 0; i < 4; ++i)
-        m_legendLabels[i]->setText(m_ws.strAt(captions[i]).remove(QStringLiteral("Set ")));
+        m_legendLabels[i]->setText(m_ws.str(names[i]));
     m_legendLabels[4]->setText(m_ws.str(Str::TriggeredSdoBlock));
     m_legendNote->setText(m_ws.str(Str::OverviewLegend));
     m_findings->setHorizontalHeaderLabels({QString(), m_ws.str(Str::FindingRows)});
