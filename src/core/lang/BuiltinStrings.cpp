@@ -449,6 +449,7 @@ const BuiltinString kBuiltinStrings[] = {
     {1968, u"an end tag that is malformed or does not match its start tag"},
     {1969, u"no root element"},
     {1970, u"a byte or character that the encoding or XML does not allow"},
+    {1971, u"The file was written: %1"},
     {1975, u"SDO server"},
     {1976, u"SDO client"},
     {1977, u"PDO"},

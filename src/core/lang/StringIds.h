@@ -141,6 +141,9 @@ enum class Str : int {
     LegendPdo = 1977,
     LegendSnmp = 1978,
 
+    // 1971-1974: files written
+    FileWritten = 1971,
+
     // 2003-2007: grids
     Sync = 2003,
     NumSync = 2004,
