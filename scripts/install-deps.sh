@@ -5,12 +5,24 @@ set -euo pipefail
 
 packages=(
   g++ clang cmake ninja-build pkgconf ccache
-  qt6-base-dev qt6-svg-dev qt6-image-formats-plugins
+  qt6-base-dev qt6-svg-dev qt6-image-formats-plugins qt6-translations-l10n
   libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  snmp smitools python3-pysmi
+  snmp smitools python3-pysmi npm
   dpkg-dev fakeroot file lintian desktop-file-utils appstream
 )
+
+# The base MIB modules for the MIB tests: the npm package net-snmp ships
+# them under lib/mibs. Kept in build/npm (make clean removes it with the rest).
+install_base_mibs() {
+  local root prefix
+  root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+  prefix="$root/build/npm"
+  [ -f "$prefix/node_modules/net-snmp/lib/mibs/SNMPv2-SMI.mib" ] && return 0
+  command -v npm >/dev/null || return 0
+  npm install --prefix "$prefix" --no-save --no-audit --no-fund --loglevel=error net-snmp@3.29.2 >/dev/null \
+    || echo "npm could not fetch net-snmp: the MIB tests look for the base modules in ../shared/mibs"
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,7 +30,10 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  install_base_mibs
+  exit 0
+fi
 
 echo "Installing: ${missing[*]}"
 SUDO=""
@@ -28,3 +43,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+install_base_mibs

@@ -35,6 +35,8 @@ for f in usr/bin/tessel usr/bin/tessel-cli \
          usr/share/doc/tessel/copyright usr/share/doc/tessel/changelog.gz; do
   [ -f "$root/$f" ] || fail "missing /$f"
 done
+[ -z "$(find "$root/usr/share/tessel" -name '*.tsv' -o -name src)" ] \
+  || fail "the translation tables are installed (usr/share/tessel/LANGUAGE/src)"
 for size in 48 128 256; do
   file "$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png" | grep -q "PNG image data, $size x $size" \
     || fail "the ${size} px icon is not a $size x $size PNG"

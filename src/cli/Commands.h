@@ -12,7 +12,7 @@ int runCheck(const QStringList &args);
 int runMib(const QStringList &args);
 int runEds(const QStringList &args);
 int runEdsObjects(const QStringList &args);
-int runCsv(const QStringList &args);
+int runCsv(QStringList args);
 
 // PROJECT_DIR OUT_FILE commands: checks the call and the folder, then runs
 // `write`, which returns false with a reason when nothing was written.

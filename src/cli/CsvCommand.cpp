@@ -25,10 +25,10 @@ void printError(const QString &text)
     std::fprintf(stderr, "tessel-cli: %s\n", text.toLocal8Bit().constData());
 }
 
-int exportList(TableFile &table, int list, const QString &outFile)
+int exportList(TableFile &table, int list, const QString &outFile, QChar separator)
 {
     QString error;
-    if (!writeFileAtomically(outFile, exportListCsv(table, list), &error, OutputPath::UserChosen)) {
+    if (!writeFileAtomically(outFile, exportListCsv(table, list, separator), &error, OutputPath::UserChosen)) {
         printError(error);
         return 1;
     }
@@ -57,6 +57,9 @@ int importList(TableFile &table, int list, const QString &projectDir, const QStr
         printError(QStringLiteral("%1: %2 (nothing written)").arg(inFile, *fault));
         return 1;
     }
+    const QChar separator = csv::detectSeparator(csv::decodeUtf8(bytes));
+    std::printf("%s\n",
+                TableText{Str::CsvReadWith, {inFile, separatorName(separator, strings)}}.builtin().toLocal8Bit().constData());
     QString error;
     if (!table.save(path, &error)) {
         printError(error);
@@ -65,11 +68,32 @@ int importList(TableFile &table, int list, const QString &projectDir, const QStr
     return 0;
 }
 
+// The separator named after --separator.
+std::optional<QChar> separatorNamed(const QString &name)
+{
+    if (name == QLatin1String("comma"))
+        return u',';
+    if (name == QLatin1String("semicolon"))
+        return u';';
+    if (name == QLatin1String("tab"))
+        return u'\t';
+    return std::nullopt;
+}
+
 } // namespace
 
-// tessel-cli csv export|import PROJECT_DIR LIST FILE
-int runCsv(const QStringList &args)
+// tessel-cli csv export PROJECT_DIR LIST FILE [--separator comma|semicolon|tab]
+// tessel-cli csv import PROJECT_DIR LIST FILE (the separator read from the header)
+int runCsv(QStringList args)
 {
+    QChar separator = u',';
+    if (args.size() == 6 && args[0] == QLatin1String("export") && args[4] == QLatin1String("--separator")) {
+        const std::optional<QChar> named = separatorNamed(args[5]);
+        if (!named)
+            return usageError();
+        separator = *named;
+        args = args.mid(0, 4);
+    }
     if (args.size() != 4)
         return usageError();
     const QString &mode = args[0];
@@ -95,7 +119,7 @@ int runCsv(const QStringList &args)
         printError(QString::fromStdString(e.what()));
         return 1;
     }
-    return exporting ? exportList(table, named->list, args[3])
+    return exporting ? exportList(table, named->list, args[3], separator)
                      : importList(table, named->list, projectDir, path, args[3]);
 }
 

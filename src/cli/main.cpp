@@ -35,12 +35,15 @@ QByteArray usage()
                "                                          run the editors' checks and the checks across the tables\n"
                "       tessel-cli mib PROJECT_DIR OUT_FILE  write the SNMP MIB of the project\n"
                "       tessel-cli eds PROJECT_DIR OUT_FILE  write the CANopen EDS of the project\n"
-               "       tessel-cli csv export PROJECT_DIR LIST OUT.csv  write one list of the project as CSV\n"
-               "       tessel-cli csv import PROJECT_DIR LIST IN.csv   replace one list from CSV (checked first)\n")
+               "       tessel-cli csv export PROJECT_DIR LIST OUT.csv [--separator comma|semicolon|tab]\n"
+               "                                          write one list of the project as CSV (commas unless told)\n"
+               "       tessel-cli csv import PROJECT_DIR LIST IN.csv   replace one list from CSV (checked first;\n"
+               "                                          the separator is read from the header line and named)\n")
            + lists
            + "       tessel-cli eds-objects FILE.eds [--node N] [--json]  list a device EDS's objects\n"
              "       tessel-cli -h | --help | -v | --version\n"
-             "Options go before the command; every word after it is the command's own.\n"
+             "--json and --strict may also stand before the command (tessel-cli --json check DIR);\n"
+             "every word after the command is the command's own.\n"
              "Exit status: 0 done, 1 failed (the reason is on stderr), 2 wrong call.\n";
 }
 
@@ -61,8 +64,13 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     // Options only before the command, so that a file name after it may
-    // start with a dash.
+    // start with a dash. The commands' own options --json and --strict are
+    // taken there too and handed on to the command.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Output as JSON (check, eds-objects)."));
+    const QCommandLineOption strict(QStringLiteral("strict"), QStringLiteral("Fail on warnings too (check)."));
+    parser.addOption(json);
+    parser.addOption(strict);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show the usage."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version."));
@@ -84,7 +92,15 @@ int main(int argc, char *argv[])
     if (args.isEmpty())
         return cli::usageError();
     const QString command = args[0];
-    const QStringList rest = args.mid(1);
+    QStringList rest = args.mid(1);
+    const bool takesJson = command == QLatin1String("check") || command == QLatin1String("eds-objects");
+    const bool takesStrict = command == QLatin1String("check");
+    if ((parser.isSet(json) && !takesJson) || (parser.isSet(strict) && !takesStrict))
+        return cli::usageError();
+    if (parser.isSet(strict))
+        rest.prepend(QStringLiteral("--strict"));
+    if (parser.isSet(json))
+        rest.prepend(QStringLiteral("--json"));
     if (command == QLatin1String("compile"))
         return cli::runCompile(rest);
     if (command == QLatin1String("check"))

@@ -2,6 +2,8 @@
 
 #include "core/base/XmlInput.h"
 #include "core/base/InputFile.h"
+#include "core/lang/StringTable.h"
+#include "core/lang/TableText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +21,27 @@ XmlError::XmlError(const QString &file, const QString &reason, qint64 offset)
     , m_reason(reason)
     , m_offset(offset)
 {
+}
+
+XmlError::XmlError(const QString &file, const QString &reason, qint64 offset, Str said)
+    : XmlError(file, reason, offset)
+{
+    m_said = said;
+}
+
+QString XmlError::message(const StringTable &strings) const
+{
+    if (m_offset < 0)
+        return QStringLiteral("%1: %2").arg(m_file, m_reason);
+    const QString reason = m_said ? strings.text(*m_said) : m_reason;
+    return TableText{Str::XmlNotValid, {m_file, reason, QString::number(m_offset)}}.in(strings);
+}
+
+QString errorText(const std::exception &e, const StringTable &strings)
+{
+    if (const auto *xmlError = dynamic_cast<const XmlError *>(&e))
+        return xmlError->message(strings);
+    return QString::fromStdString(e.what());
 }
 
 namespace xml {
@@ -39,6 +62,23 @@ void dropInnerInstructions(pugi::xml_node node)
     }
 }
 
+// The parser's fault as the windows name it.
+Str parserFault(pugi::xml_parse_status status)
+{
+    switch (status) {
+    case pugi::status_bad_start_element:
+    case pugi::status_bad_attribute:
+        return Str::XmlBadStartTag;
+    case pugi::status_bad_end_element:
+    case pugi::status_end_element_mismatch:
+        return Str::XmlBadEndTag;
+    case pugi::status_no_document_element:
+        return Str::XmlNoRoot;
+    default:
+        return Str::XmlBadMarkup;
+    }
+}
+
 } // namespace
 
 void parse(pugi::xml_document &doc, const QByteArray &bytes, const QString &fileName)
@@ -47,7 +87,8 @@ void parse(pugi::xml_document &doc, const QByteArray &bytes, const QString &file
     // DOM parser below is lenient and would read a broken file as if whole.
     DecodedInput input;
     if (const std::optional<InputFault> fault = decodeAndCheck(bytes, input))
-        throw XmlError(fileName, fault->reason, fault->offset);
+        throw XmlError(fileName, fault->reason, fault->offset,
+                       fault->markup ? Str::XmlBadMarkup : Str::XmlBadCharacter);
 
     // Comments, processing instructions and a document type declaration are
     // kept, so that whichever of them stands first is seen as the root. The
@@ -60,7 +101,8 @@ void parse(pugi::xml_document &doc, const QByteArray &bytes, const QString &file
     const pugi::xml_parse_result result =
         doc.load_buffer(utf8.constData(), size_t(utf8.size()), options, pugi::encoding_utf8);
     if (!result)
-        throw XmlError(fileName, QString::fromLatin1(result.description()), input.fileOffset(result.offset));
+        throw XmlError(fileName, QString::fromLatin1(result.description()), input.fileOffset(result.offset),
+                       parserFault(result.status));
     if (input.hasInnerInstruction())
         for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling())
             if (n.type() == pugi::node_element)

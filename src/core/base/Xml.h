@@ -1,27 +1,42 @@
 #pragma once
 
+#include "core/lang/StringIds.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
 #include <pugixml.hpp>
 #include <stdexcept>
 
-// Raised when a file is not well-formed XML. what() is the text shown to the
-// user: the file name, the parser's message and the position.
+class StringTable;
+
+// Raised when a file is not well-formed XML. what() is the text in English:
+// the file name, the parser's message and the position; message(strings)
+// says the same in the user's language.
 class XmlError : public std::runtime_error
 {
 public:
+    // `offset` -1: the file was not read (the reason says why).
     XmlError(const QString &file, const QString &reason, qint64 offset);
+    // A fault that the string table names: `said` is the reason shown in
+    // a window.
+    XmlError(const QString &file, const QString &reason, qint64 offset, Str said);
     QString file() const { return m_file; }
     QString reason() const { return m_reason; }
     qint64 offset() const { return m_offset; }
     QString message() const { return QString::fromStdString(what()); }
+    QString message(const StringTable &strings) const;
 
 private:
     QString m_file;
     QString m_reason;
     qint64 m_offset;
+    std::optional<Str> m_said;
 };
+
+// What an operation that failed with `e` tells the user: the text of a
+// file fault in the language of `strings`, else what() as it stands.
+QString errorText(const std::exception &e, const StringTable &strings);
 
 namespace xml {
 

@@ -352,10 +352,10 @@ std::optional<InputFault> decodeAndCheck(const QByteArray &bytes, DecodedInput &
             at = utf8OffsetOfUnit(all, out.m_prefix, unit);
         else if (out.m_form == Form::Utf16)
             at = out.m_prefix + 2 * unit;
-        return InputFault{checked.reason, at};
+        return InputFault{checked.reason, at, true};
     }
     if (scanned.verdict == scan::Verdict::Fault) // the stricter verdict stands
-        return InputFault{scanned.reason, out.fileOffset(start + scanned.offset)};
+        return InputFault{scanned.reason, out.fileOffset(start + scanned.offset), true};
     out.m_innerInstruction = checked.innerInstruction;
     return std::nullopt;
 }

@@ -17,6 +17,7 @@ struct InputFault
 {
     QString reason;
     qint64 offset = -1;
+    bool markup = false; // the markup is at fault, not the bytes or the encoding
 };
 
 // How the file's bytes were read; maps offsets back into the file.

@@ -4,8 +4,9 @@
 // A run of entries used by offset (the four parts of an address, the headers
 // of a grid) is named by its first entry; `Str::First + i` is entry i of it.
 //
-// Entries 2006 and up are this program's own texts; each group below keeps
-// to its range so that the groups can grow without meeting.
+// Entries 2006 and up, and 1940 to 1979 (taken once 2006-2099 had filled
+// up), are this program's own texts; each group below keeps to its range so
+// that the groups can grow without meeting.
 enum class Str : int {
     // 0-1999: texts of the windows
     Begin = 0, // "Begin"
@@ -167,6 +168,43 @@ enum class Str : int {
     EdsMissingLeftOut = 1097,
     EdsInvalidLeftOut = 1098,
     EdsLineLeftOut = 1099,
+    // 1940-1964: reading CSV files, and the spreadsheet separators
+    CsvHeaderMissing = 1940,
+    CsvUnknownColumn = 1941,
+    CsvColumnTwice = 1942,
+    CsvColumnMissing = 1943,
+    CsvTooManyRows = 1944,
+    CsvFieldCount = 1945,
+    CsvControlCharacter = 1946,
+    CsvBlankKey = 1947,
+    CsvQuoteInField = 1948,
+    CsvTextAfterQuote = 1949,
+    CsvQuoteNotClosed = 1950,
+    CsvTooLarge = 1951,
+    CsvNotUtf8 = 1952,
+    CsvLine = 1953,
+    CsvLineColumn = 1954,
+    CsvLineColumnName = 1955,
+    CsvOtherListFails = 1956,
+    CsvReadWith = 1957,
+    CsvSeparatorComma = 1958,
+    CsvSeparatorSemicolon = 1959,
+    CsvSeparatorTab = 1960,
+    CsvFilterComma = 1961,
+    CsvFilterSemicolon = 1962,
+    CsvFilterTab = 1963,
+    FileCannotBeRead = 1964,
+
+    // 1965-1979: reading XML files
+    XmlNotValid = 1965,
+    XmlBadMarkup = 1966,
+    XmlBadStartTag = 1967,
+    XmlBadEndTag = 1968,
+    XmlNoRoot = 1969,
+    XmlBadCharacter = 1970,
+
+    // 1971-1974: files written
+    FileWritten = 1971,
 
     // 2003-2007: grids
     Sync = 2003,

@@ -4,11 +4,11 @@
 
 namespace csv {
 
-Error::Error(int line, int column, const QString &what)
-    : std::runtime_error(what.toStdString())
+Error::Error(int line, int column, Str what, const QStringList &args)
+    : std::runtime_error(TableText{what, args}.builtin().toStdString())
     , m_line(line)
     , m_column(column)
-    , m_text(what)
+    , m_what{what, args}
 {
 }
 
@@ -70,7 +70,7 @@ private:
         const qsizetype start = m_i;
         while (m_i < m_text.size() && m_text[m_i] != m_sep && !isBreak(m_text[m_i])) {
             if (m_text[m_i] == u'"')
-                throw Error(m_line, column, QStringLiteral("a quote inside a field that does not start with one"));
+                throw Error(m_line, column, Str::CsvQuoteInField);
             ++m_i;
         }
         return m_text.sliced(start, m_i - start).toString();
@@ -91,7 +91,7 @@ private:
                 }
                 ++m_i; // closing quote
                 if (m_i < m_text.size() && m_text[m_i] != m_sep && !isBreak(m_text[m_i]))
-                    throw Error(m_line, column, QStringLiteral("text after the closing quote of a field"));
+                    throw Error(m_line, column, Str::CsvTextAfterQuote);
                 return out;
             }
             if (isBreak(c)) {
@@ -104,7 +104,7 @@ private:
             out += c;
             ++m_i;
         }
-        throw Error(startLine, column, QStringLiteral("a quoted field is not closed"));
+        throw Error(startLine, column, Str::CsvQuoteNotClosed);
     }
 
     QStringView m_text;
@@ -115,6 +115,30 @@ private:
 
 } // namespace
 
+QChar detectSeparator(QStringView text)
+{
+    const QChar candidates[] = {u',', u';', u'\t'};
+    int counts[3] = {0, 0, 0};
+    bool inQuotes = false;
+    for (QChar c : text) {
+        if (c == u'"') {
+            inQuotes = !inQuotes;
+            continue;
+        }
+        if (inQuotes)
+            continue;
+        if (isBreak(c))
+            break;
+        for (int k = 0; k < 3; ++k)
+            counts[k] += c == candidates[k] ? 1 : 0;
+    }
+    int best = 0;
+    for (int k = 1; k < 3; ++k)
+        if (counts[k] > counts[best])
+            best = k;
+    return candidates[best];
+}
+
 QList<Record> parse(QStringView text, QChar separator)
 {
     return Parser(text, separator).run();
@@ -123,7 +147,7 @@ QList<Record> parse(QStringView text, QChar separator)
 QString decodeUtf8(const QByteArray &bytes)
 {
     if (bytes.size() > kMaxInputBytes)
-        throw Error(0, 0, QStringLiteral("the file is larger than %1 bytes").arg(kMaxInputBytes));
+        throw Error(0, 0, Str::CsvTooLarge, {QString::number(kMaxInputBytes)});
     QByteArrayView view(bytes);
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
@@ -147,7 +171,7 @@ QString decodeUtf8(const QByteArray &bytes)
         start = end + 1;
         ++line;
     }
-    throw Error(line, 0, QStringLiteral("the text is not UTF-8"));
+    throw Error(line, 0, Str::CsvNotUtf8);
 }
 
 QString quoted(const QString &field, QChar separator)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/lang/TableText.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -7,8 +9,8 @@
 #include <stdexcept>
 
 // Comma-separated values as spreadsheets exchange them (RFC 4180): records
-// separated by CRLF (a bare LF is accepted), fields separated by a comma (or
-// a tab for the clipboard), a field holding the separator, a quote or a line
+// separated by CRLF (a bare LF is accepted), fields separated by a comma (a
+// semicolon or a tab where a spreadsheet or the clipboard uses one), a field holding the separator, a quote or a line
 // break enclosed in double quotes, with quotes inside doubled.
 namespace csv {
 
@@ -23,20 +25,29 @@ struct Record
 };
 
 // A malformed input: the line (from 1; 0 when not tied to a line), the field
-// (from 1; 0 when not tied to one) and what is wrong, in English.
+// (from 1; 0 when not tied to one) and what is wrong, as a string-table text
+// with its values.
 class Error : public std::runtime_error
 {
 public:
-    Error(int line, int column, const QString &what);
+    Error(int line, int column, Str what, const QStringList &args = {});
     int line() const { return m_line; }
     int column() const { return m_column; }
-    QString text() const { return m_text; }
+    // What is wrong, in the built-in English or in the language of `strings`.
+    QString text() const { return m_what.builtin(); }
+    QString text(const StringTable &strings) const { return m_what.in(strings); }
 
 private:
     int m_line;
     int m_column;
-    QString m_text;
+    TableText m_what;
 };
+
+// The separator of a file written by a spreadsheet, read from its first
+// line (the header): the one of comma, semicolon and tab that appears there
+// most often outside quotes; a comma when none does or on a tie with it
+// (a semicolon wins a tie with a tab).
+QChar detectSeparator(QStringView text);
 
 // Splits `text` into records. A line break at the very end ends the last
 // record and does not start another; an empty input has no records. A quote

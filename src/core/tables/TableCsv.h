@@ -13,8 +13,9 @@
 // table's content, each cell text unchanged. Every table goes through here
 // by its schema.
 
-// The CSV text of list `list` (UTF-8, CRLF line ends).
-QByteArray exportListCsv(const TableFile &table, int list);
+// The CSV text of list `list` (UTF-8, CRLF line ends), fields separated by
+// `separator` (a comma unless the user picks a semicolon or a tab).
+QByteArray exportListCsv(const TableFile &table, int list, QChar separator = u',');
 
 // A CSV file read for one list and found fit to replace its rows.
 struct ListCsv
@@ -22,15 +23,22 @@ struct ListCsv
     QList<QStringList> rows; // texts of data columns 1..C, in grid column order
     QList<int> lines;        // the line each row starts on
     QList<int> fileColumns;  // [c]: the file's column (from 1) that fills grid column c ([0] unused)
+    QChar separator = u',';  // the one the header line uses
 
     // "line L, column K (Attribute)" for grid row `row` (from 1) and grid
-    // column `column`; the line alone when the column is not known.
+    // column `column`; the line alone when the column is not known. In the
+    // built-in English, or in the language of `strings`.
     QString place(const ListSpec &list, int row, int column) const;
+    QString place(const ListSpec &list, int row, int column, const StringTable &strings) const;
 };
 
+// The separator as the user reads it ("a semicolon (;)").
+QString separatorName(QChar separator, const StringTable &strings);
+
 // Reads CSV bytes for list `list` of `schema`. The header names every
-// attribute of the list once, in any order; then each line is one row.
-// Throws csv::Error (line and column named, in English) for input that is
+// attribute of the list once, in any order; then each line is one row. The
+// fields are separated by what the header line uses (csv::detectSeparator).
+// Throws csv::Error (line and column named) for input that is
 // too large or not UTF-8, a malformed line, an unknown, repeated or missing
 // column, a line with another number of fields than the header, more rows
 // than the list holds, a cell holding a control character, or a row whose
@@ -50,5 +58,7 @@ void applyListCsv(GridModel &grid, const ListCsv &csv);
 std::optional<QString> importListCsvChecked(TableFile &table, int list, const QByteArray &bytes,
                                             const StringTable &strings, const DataSizes &sizes);
 
-// "line L, column K: text" (parts left out when not known).
+// "line L, column K: text" (parts left out when not known), in the built-in
+// English or in the language of `strings`.
 QString describeCsvError(const csv::Error &error);
+QString describeCsvError(const csv::Error &error, const StringTable &strings);

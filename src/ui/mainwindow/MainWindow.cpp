@@ -6,6 +6,7 @@
 #include "core/project/Projects.h"
 #include "core/project/SettingsFile.h"
 #include "core/base/InputFile.h"
+#include "core/base/Xml.h"
 #include "core/project/WebLinks.h"
 #include "ui/canopen/NodeGuardDialog.h"
 #include "ui/canopen/PdoDialog.h"
@@ -15,6 +16,7 @@
 #include "ui/widgets/BaseDialog.h"
 #include "ui/widgets/ClickLabelWidget.h"
 #include "core/base/Prompter.h"
+#include "ui/widgets/QtTranslations.h"
 #include "ui/widgets/Resources.h"
 #include "ui/options/AboutDialog.h"
 #include "ui/options/OptionsDialog.h"
@@ -232,6 +234,7 @@ MainWindow::MainWindow(Prompter &prompter, const QString &programFolder, const Q
 
     // 8. Language.
     const QString languageProblem = m_ws.strings.loadLanguage(m_ws.languageFolders(), m_ws.languageName);
+    installQtTranslations(m_ws.languageName);
 
     // 9. Last project.
     const QString name = m_ws.projectName;
@@ -495,7 +498,7 @@ void MainWindow::dispatch(QAbstractButton *b)
         else
             action->run(*this, m_dialogOf.value(action));
     } catch (const std::exception &e) {
-        m_prompter.error(QString::fromStdString(e.what()));
+        m_prompter.error(errorText(e, m_ws.strings));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/base/Prompter.h"
+#include "core/base/Xml.h"
 #include "core/compiler/Compiler.h"
 
 bool MainWindow::compileProjectToBanks()
@@ -13,7 +14,7 @@ bool MainWindow::compileProjectToBanks()
     try {
         compilation = compiler::compileProject(m_ws.files);
     } catch (const std::exception &e) {
-        m_prompter.error(QString::fromStdString(e.what()));
+        m_prompter.error(errorText(e, m_ws.strings));
         return false;
     }
 

@@ -5,21 +5,28 @@
 #include "core/devfiles/Eds.h"
 #include "core/devfiles/Mib.h"
 
+#include "core/lang/TableText.h"
+
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
 namespace {
 
-// The save dialog of step 9, opened in the project folder. A name typed
-// without extension gets `suffix`. The overwrite question is the caller's.
-// Returns the chosen path, or an empty text when the user cancelled.
-QString askSavePath(QWidget *parent, const QString &folder, const QString &filter, const QString &suffix)
+// The save dialog of step 9, opened in the project folder with the
+// project's name offered. A name typed without extension gets `suffix`. The
+// overwrite question is the caller's. Returns the chosen path, or an empty
+// text when the user cancelled.
+QString askSavePath(QWidget *parent, const QString &folder, const QString &name, const QString &filter,
+                    const QString &suffix)
 {
     QFileDialog dialog(parent, QString(), folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setDefaultSuffix(suffix);
+    if (!name.isEmpty())
+        dialog.selectFile(name + QLatin1Char('.') + suffix);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     QString path = dialog.selectedFiles().constFirst();
@@ -32,19 +39,24 @@ QString askSavePath(QWidget *parent, const QString &folder, const QString &filte
 
 void MainWindow::runMibExport()
 {
-    devfiles::Build_MIB(m_ws.files.snmpTrap, m_ws.strings, m_prompter, [this] {
-        return askSavePath(this, m_ws.projectFolder, QStringLiteral("Management Information Base (*.mib)"),
-                           QStringLiteral("mib"));
-    });
+    QString path;
+    if (devfiles::Build_MIB(m_ws.files.snmpTrap, m_ws.strings, m_prompter, [this, &path] {
+            path = askSavePath(this, m_ws.projectFolder, m_ws.projectName,
+                               QStringLiteral("Management Information Base (*.mib)"), QStringLiteral("mib"));
+            return path;
+        }))
+        m_prompter.information(TableText{Str::FileWritten, {QDir::toNativeSeparators(path)}}.in(m_ws.strings));
 }
 
 void MainWindow::Build_EDS_File()
 {
-    const QString path = askSavePath(this, m_ws.projectFolder, QStringLiteral("Electronic Data Sheet (*.eds)"),
-                                     QStringLiteral("eds"));
+    const QString path = askSavePath(this, m_ws.projectFolder, m_ws.projectName,
+                                     QStringLiteral("Electronic Data Sheet (*.eds)"), QStringLiteral("eds"));
     if (path.isEmpty())
         return;
     QString error;
     if (!devfiles::writeEdsFile(m_ws.projectFolder, path, &error))
         m_prompter.error(error);
+    else
+        m_prompter.information(TableText{Str::FileWritten, {QDir::toNativeSeparators(path)}}.in(m_ws.strings));
 }

@@ -4,6 +4,7 @@
 #include "core/project/WebLinks.h"
 #include "core/lang/StringTable.h"
 #include "ui/widgets/ClickLabelWidget.h"
+#include "ui/widgets/QtTranslations.h"
 #include "core/base/Paths.h"
 #include "core/base/Prompter.h"
 #include "core/base/InputFile.h"
@@ -315,6 +316,7 @@ void TFOptions::chooseLanguage(int slot)
     // to English does here.
     QString loaded = name;
     const QString problem = m_strings.loadLanguage(m_languageFolders, loaded);
+    installQtTranslations(loaded);
     if (!problem.isEmpty())
         m_prompter.warning(m_strings.text(Str::LanguageFileNotRead) + QLatin1Char('\n') + problem);
     if (m_changeLanguage)

@@ -1,6 +1,7 @@
 #include "ui/overview/ProjectOverviewWindow.h"
 
 #include "core/base/Prompter.h"
+#include "core/base/Xml.h"
 #include "core/params/CommParams.h"
 #include "core/lang/StringTable.h"
 #include "core/project/ProjectTables.h"
@@ -104,7 +105,8 @@ ProjectOverview::ProjectOverview(TextSource projectFolder, const StringTable &st
     m_findings->verticalHeader()->setDefaultSectionSize(22);
     m_findings->horizontalHeader()->setStretchLastSection(true);
     m_findings->setColumnWidth(0, 340);
-    connect(m_findings, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { openFinding(row); });
+    // A double click activates the cell too (and Enter does): one
+    // connection, or the finding's editor opens twice.
     connect(m_findings, &QTableWidget::cellActivated, this, [this](int row, int) { openFinding(row); });
 
     if (m_editors) {
@@ -258,7 +260,7 @@ void ProjectOverview::openRow(RowRef row)
             }
         }
     } catch (const std::exception &e) {
-        m_prompter.error(QString::fromStdString(e.what()));
+        m_prompter.error(errorText(e, m_strings));
     }
     refresh();
 }

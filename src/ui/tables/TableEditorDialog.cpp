@@ -201,7 +201,7 @@ void TableEditorDialog::FormShow()
             m_sizes = readDataSizes(joinPath(projectFolder(), QLatin1StringView(projectfile::kParGen)));
         } catch (const XmlError &e) {
             // The bounds fall back to their defaults; say why.
-            m_prompter.warning(QString::fromStdString(e.what()));
+            m_prompter.warning(e.message(m_ws.strings));
         }
     }
 
@@ -211,7 +211,7 @@ void TableEditorDialog::FormShow()
         // The grids stay empty; OK asks before it replaces the file.
         m_fileUnreadable = true;
         m_table.reset();
-        m_prompter.error(QString::fromStdString(e.what()));
+        m_prompter.error(e.message(m_ws.strings));
     }
     afterLoad();
     m_loadedCells = cellTexts();
@@ -408,12 +408,13 @@ void TableEditorDialog::addCsvActions(int list, GridView *view)
     auto *exportAction = new QAction(view);
     auto *importAction = new QAction(view);
     connect(exportAction, &QAction::triggered, this, [this, list] {
-        const QString path = m_choosePath(true, suggestedCsvPath(list));
+        QChar separator = u',';
+        const QString path = m_choosePath(true, suggestedCsvPath(list), &separator);
         if (!path.isEmpty())
-            exportCsv(list, path);
+            exportCsv(list, path, separator);
     });
     connect(importAction, &QAction::triggered, this, [this, list] {
-        const QString path = m_choosePath(false, suggestedCsvPath(list));
+        const QString path = m_choosePath(false, suggestedCsvPath(list), nullptr);
         if (!path.isEmpty())
             importCsv(list, path);
     });
@@ -422,10 +423,24 @@ void TableEditorDialog::addCsvActions(int list, GridView *view)
     m_exportActions.append(exportAction);
     m_importActions.append(importAction);
     if (!m_choosePath) {
-        m_choosePath = [this](bool save, const QString &suggested) {
-            const QString filter = QStringLiteral("CSV (*.csv)");
-            return save ? QFileDialog::getSaveFileName(this, QString(), suggested, filter)
-                        : QFileDialog::getOpenFileName(this, QString(), suggested, filter);
+        m_choosePath = [this](bool save, const QString &suggested, QChar *separator) {
+            // One file type per separator; the comma comes first.
+            const QList<QPair<QString, QChar>> types = {{m_ws.str(Str::CsvFilterComma), u','},
+                                                        {m_ws.str(Str::CsvFilterSemicolon), u';'},
+                                                        {m_ws.str(Str::CsvFilterTab), u'\t'}};
+            QStringList filters;
+            for (const auto &t : types)
+                filters << t.first;
+            QString chosen = filters.first();
+            const QString path =
+                save ? QFileDialog::getSaveFileName(this, QString(), suggested, filters.join(QStringLiteral(";;")), &chosen)
+                     : QFileDialog::getOpenFileName(this, QString(), suggested,
+                                                    QStringLiteral("CSV (*.csv *.tsv *.txt)"));
+            if (separator)
+                for (const auto &t : types)
+                    if (t.first == chosen)
+                        *separator = t.second;
+            return path;
         };
     }
 }
@@ -439,11 +454,11 @@ QString TableEditorDialog::suggestedCsvPath(int list) const
     return QDir(projectFolder()).filePath(name + QStringLiteral(".csv"));
 }
 
-bool TableEditorDialog::exportCsv(int list, const QString &path)
+bool TableEditorDialog::exportCsv(int list, const QString &path, QChar separator)
 {
     m_views.at(list)->commitOpenEditor();
     QString error;
-    if (!writeFileAtomically(path, exportListCsv(m_table, list), &error, OutputPath::UserChosen)) {
+    if (!writeFileAtomically(path, exportListCsv(m_table, list, separator), &error, OutputPath::UserChosen)) {
         m_prompter.error(error);
         return false;
     }
@@ -456,20 +471,25 @@ bool TableEditorDialog::importCsv(int list, const QString &path)
     view->commitOpenEditor();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_prompter.error(QStringLiteral("%1: cannot be read (%2)").arg(path, file.errorString()));
+        m_prompter.error(TableText{Str::FileCannotBeRead, {path, file.errorString()}}.in(m_ws.strings));
         return false;
     }
+    QChar separator;
     try {
         const ListCsv rows = readListCsv(m_table.schema(), list, file.read(csv::kMaxInputBytes + 1));
         applyListCsv(m_table.grid(list), rows);
+        separator = rows.separator;
     } catch (const csv::Error &e) {
-        m_prompter.error(path + QStringLiteral("\n") + describeCsvError(e));
+        m_prompter.error(path + QStringLiteral("\n") + describeCsvError(e, m_ws.strings));
         return false;
     }
     setCurrentList(list);
     view->selectCell(1, qMax(1, firstShownDataColumn(m_table.grid(list))));
     view->scrollToTop();
     view->setFocus();
+    m_prompter.information(
+        TableText{Str::CsvReadWith, {QFileInfo(path).fileName(), separatorName(separator, m_ws.strings)}}.in(
+            m_ws.strings));
     return true;
 }
 

@@ -80,11 +80,14 @@ public:
     // content as it stands in the grid; import replaces the grid's rows (one
     // undo step; OK writes the file as usual). A fault is shown and false
     // returned; an import that fails leaves the grid as it was.
-    bool exportCsv(int list, const QString &path);
+    // Import reads the separator from the file's header line and says which
+    // one it was; export separates by `separator`.
+    bool exportCsv(int list, const QString &path, QChar separator = u',');
     bool importCsv(int list, const QString &path);
     // Asks for the file of an export (save) or an import; empty: cancelled.
-    // Tests put a chooser of their own here.
-    using CsvPathChooser = std::function<QString(bool save, const QString &suggested)>;
+    // A save also picks the separator (a comma unless the user picks
+    // another file type). Tests put a chooser of their own here.
+    using CsvPathChooser = std::function<QString(bool save, const QString &suggested, QChar *separator)>;
     void setCsvPathChooser(CsvPathChooser chooser) { m_choosePath = std::move(chooser); }
     QString suggestedCsvPath(int list) const;
 

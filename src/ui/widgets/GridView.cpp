@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -21,8 +22,11 @@ GridView::GridView(QWidget *parent)
     // One rectangle of cells, as a spreadsheet selects them for copying.
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
+    // No editing on a click on the current cell: the view opens that editor
+    // only after the double-click time and drops every key typed meanwhile
+    // (typing, F2 or a double click open the editor at once).
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                    QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(true);
     setWordWrap(false);
     setCornerButtonEnabled(false);
@@ -291,10 +295,53 @@ bool GridView::handleEditKey(QKeyEvent *event)
     return true;
 }
 
+bool GridView::atLastCell() const
+{
+    if (!m_grid)
+        return false;
+    const QModelIndex i = currentIndex();
+    int last = m_grid->dataColumnCount();
+    while (last > 0 && isColumnHidden(last))
+        --last;
+    return i.isValid() && i.row() == m_grid->rowCount() - 1 && i.column() >= last;
+}
+
+bool GridView::atFirstCell() const
+{
+    if (!m_grid)
+        return false;
+    const QModelIndex i = currentIndex();
+    return i.isValid() && i.row() == 0 && i.column() <= qMax(1, firstShownDataColumn(*m_grid));
+}
+
+void GridView::showContextMenuAtCurrentCell()
+{
+    const QRect cell = visualRect(currentIndex());
+    const QPoint at = cell.isValid() ? cell.center() : QPoint(0, 0);
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(viewport(), &menu);
+}
+
 void GridView::keyPressEvent(QKeyEvent *event)
 {
     if (state() != QAbstractItemView::EditingState && handleEditKey(event))
         return;
+    // Shift+F10 opens the context menu, as the Menu key does.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        commitOpenEditor();
+        showContextMenuAtCurrentCell();
+        event->accept();
+        return;
+    }
+    // Tab from the last cell (Shift+Tab from the first) leaves the grid for
+    // the next (previous) control instead of going round.
+    if (state() != QAbstractItemView::EditingState &&
+        ((event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier && atLastCell()) ||
+         (event->key() == Qt::Key_Backtab && atFirstCell()))) {
+        QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab); // the view's own would move the cell
+        event->accept();
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && m_enterJumps && state() != QAbstractItemView::EditingState) {
         moveToNextCell();
@@ -316,6 +363,13 @@ void GridView::keyPressEvent(QKeyEvent *event)
 
 void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // Tab out of the last cell's editor leaves the grid too.
+    if ((hint == QAbstractItemDelegate::EditNextItem && atLastCell()) ||
+        (hint == QAbstractItemDelegate::EditPreviousItem && atFirstCell())) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QWidget::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+        return;
+    }
     // The delegate ends an edit with SubmitModelCache when Enter is pressed.
     const bool byEnter = hint == QAbstractItemDelegate::SubmitModelCache;
     QTableView::closeEditor(editor, byEnter ? QAbstractItemDelegate::NoHint : hint);

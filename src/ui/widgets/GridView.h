@@ -80,6 +80,9 @@ protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    bool atLastCell() const;
+    bool atFirstCell() const;
+    void showContextMenuAtCurrentCell();
     void moveToNextCell();
     void updateUndoActions();
     bool handleEditKey(QKeyEvent *event);

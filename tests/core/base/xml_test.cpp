@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "core/base/AtomicFile.h"
 #include "core/base/Xml.h"
+#include "core/lang/StringTable.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -48,6 +49,39 @@ TEST(Xml, MalformedFileRaisesErrorWithFileAndOffset)
         EXPECT_EQ(e.file(), QStringLiteral("ParGen.xml"));
         EXPECT_GT(e.offset(), 0);
         EXPECT_TRUE(e.message().contains(QStringLiteral("ParGen.xml")));
+    }
+}
+
+TEST(Xml, ErrorsAreToldInTheUsersLanguage)
+{
+    StringTable german;
+    QString name = QStringLiteral("Deutsch");
+    german.loadLanguage(QStringLiteral(TESSEL_BINARY_DIR "/share/tessel/LANGUAGE"), name);
+    ASSERT_EQ(name, QStringLiteral("Deutsch"));
+    const StringTable english;
+    struct Case
+    {
+        QByteArray bytes;
+        QString german;
+        QString english;
+    };
+    const QList<Case> cases = {
+        {"<a><b x=1/></a>", "f.xml: keine gültige XML-Datei (fehlerhafte Auszeichnung bei Byte 9)",
+         "f.xml: not a valid XML file (malformed markup at byte 9)"},
+        {"<a>\xFF</a>",
+         "f.xml: keine gültige XML-Datei (ein Byte oder Zeichen, das die Kodierung oder XML nicht zulässt bei Byte 3)",
+         "f.xml: not a valid XML file (a byte or character that the encoding or XML does not allow at byte 3)"},
+    };
+    for (const Case &c : cases) {
+        pugi::xml_document doc;
+        try {
+            xml::parse(doc, c.bytes, QStringLiteral("f.xml"));
+            ADD_FAILURE() << c.bytes.constData() << " was read";
+        } catch (const XmlError &e) {
+            EXPECT_EQ(e.message(german).toStdString(), c.german.toStdString());
+            EXPECT_EQ(errorText(e, english).toStdString(), c.english.toStdString());
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("f.xml: not a valid XML file ("))) << e.what();
+        }
     }
 }
 

@@ -139,6 +139,24 @@ TEST(CliCheckFindings, NotesDoNotFailEvenStrictAndRowErrorsFail)
               QStringLiteral("error"));
 }
 
+TEST(CliCheckFindings, OptionsMayStandBeforeTheCommandToo)
+{
+    // The usage says options go before the command: --json and --strict
+    // work on either side of it, with the same answer.
+    const CliRun after = runCli({"check", "--json", "--strict", checkFixture("row-error")});
+    for (const QStringList &args : {QStringList{"--json", "--strict", "check", checkFixture("row-error")},
+                                    QStringList{"--json", "check", "--strict", checkFixture("row-error")}}) {
+        const CliRun before = runCli(args);
+        EXPECT_EQ(before.exitCode, after.exitCode) << args.join(' ').toStdString() << before.err.toStdString();
+        EXPECT_EQ(before.out, after.out) << args.join(' ').toStdString();
+    }
+    EXPECT_EQ(after.exitCode, 1);
+    EXPECT_TRUE(QJsonDocument::fromJson(after.out.toUtf8()).isObject()) << after.out.toStdString();
+    // Only where the command takes them.
+    EXPECT_EQ(runCli({"--json", "compile", checkFixture("clean")}).exitCode, 2);
+    EXPECT_EQ(runCli({"--strict", "eds-objects", checkFixture("clean")}).exitCode, 2);
+}
+
 TEST(CliCheckFindings, WrongCallsPrintTheUsage)
 {
     EXPECT_EQ(runCli({"check", "--json"}).exitCode, 2);

@@ -104,6 +104,38 @@ TEST_F(CsvCli, AMalformedCsvIsRefusedWithItsLine)
     EXPECT_EQ(testsupport::readAll(projectFile(restart)), before);
 }
 
+TEST_F(CsvCli, ASemicolonOrTabFileComesBackAndItsSeparatorIsNamed)
+{
+    const NamedList &guard = kLists[6];
+    const QByteArray before = testsupport::readAll(projectFile(guard));
+    struct Case
+    {
+        const char *name;
+        const char *said;
+        QByteArray header;
+    };
+    const QList<Case> cases = {{"semicolon", "a semicolon (;)", "NodeID;GuardTime;LifeTimeFactor;Mnemonic\r\n"},
+                               {"tab", "a tab", "NodeID\tGuardTime\tLifeTimeFactor\tMnemonic\r\n"},
+                               {"comma", "a comma (,)", "NodeID,GuardTime,LifeTimeFactor,Mnemonic\r\n"}};
+    for (const Case &c : cases) {
+        const QString csvPath = outFile(QStringLiteral("guard-%1.csv").arg(c.name));
+        const testsupport::CliRun out = testsupport::runCli(
+            {"csv", "export", m_project.path(), "node-guarding", csvPath, "--separator", c.name});
+        ASSERT_EQ(out.exitCode, 0) << c.name << ": " << out.err.toStdString();
+        EXPECT_TRUE(testsupport::readAll(csvPath).startsWith(c.header)) << c.name;
+        const testsupport::CliRun in =
+            testsupport::runCli({"csv", "import", m_project.path(), "node-guarding", csvPath});
+        ASSERT_EQ(in.exitCode, 0) << c.name << ": " << in.err.toStdString();
+        EXPECT_TRUE(in.out.contains(QStringLiteral("was read with %1 between the fields").arg(c.said)))
+            << in.out.toStdString();
+        EXPECT_EQ(testsupport::readAll(projectFile(guard)), before) << c.name;
+    }
+    EXPECT_EQ(testsupport::runCli({"csv", "export", m_project.path(), "node-guarding", outFile("x.csv"),
+                                   "--separator", "pipe"})
+                  .exitCode,
+              2);
+}
+
 TEST_F(CsvCli, WrongCallsAreRefused)
 {
     EXPECT_EQ(testsupport::runCli({"csv", "export", m_project.path(), "no-such-list", outFile("x.csv")}).exitCode, 2);

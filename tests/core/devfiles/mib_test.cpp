@@ -348,14 +348,36 @@ TEST_F(MibTest, BuildReportsATableThatIsNotWellFormed)
     EXPECT_FALSE(QFile::exists(out));
 }
 
+// The folder of the standard base modules (SNMPv2-SMI and the others, as
+// .mib or .txt files): TESSEL_BASE_MIBS when set, else the first of the
+// build's folders that holds them (the npm package net-snmp, then the
+// shared folder beside the checkout); empty when none does.
+QString baseMibFolder()
+{
+    const QString named = qEnvironmentVariable("TESSEL_BASE_MIBS");
+    const QStringList folders =
+        named.isEmpty() ? QStringList{QStringLiteral(TESSEL_NPM_MIBS), QStringLiteral(TESSEL_SHARED_MIBS)}
+                        : QStringList{named};
+    for (const QString &folder : folders) {
+        const QDir d(folder);
+        if (d.exists(QStringLiteral("SNMPv2-SMI.mib")) || d.exists(QStringLiteral("SNMPv2-SMI.txt"))) {
+            ::testing::Test::RecordProperty("base_mibs", folder.toStdString());
+            return folder;
+        }
+    }
+    return QString();
+}
+
+constexpr const char *kNoBaseMibs = "the base MIB modules were not found (make deps installs the npm package "
+                                    "net-snmp into build/npm; TESSEL_BASE_MIBS names another folder)";
+
 // A network manager's MIB compiler loads the module with the standard base
 // modules and finds every object at its place in the tree.
 TEST_F(MibTest, NetSnmpLoadsTheModuleAndPlacesEveryObject)
 {
-    QString mibs = qEnvironmentVariable("TESSEL_SHARED_MIBS", QStringLiteral(TESSEL_SHARED_MIBS));
-    if (!QDir(mibs).exists(QStringLiteral("SNMPv2-SMI.txt")))
-        GTEST_SKIP() << "the base MIB modules are not at " << mibs.toStdString()
-                     << " (set TESSEL_SHARED_MIBS to their folder); the Net-SNMP load is not tested";
+    const QString mibs = baseMibFolder();
+    if (mibs.isEmpty())
+        GTEST_SKIP() << kNoBaseMibs << "; the Net-SNMP load is not tested";
     const QString translate = QStandardPaths::findExecutable(QStringLiteral("snmptranslate"));
     ASSERT_FALSE(translate.isEmpty()) << "snmptranslate (Debian package snmp) is missing";
 
@@ -411,10 +433,9 @@ class MibToolsTest : public MibTest
 protected:
     void SetUp() override
     {
-        mibs = qEnvironmentVariable("TESSEL_SHARED_MIBS", QStringLiteral(TESSEL_SHARED_MIBS));
-        if (!QDir(mibs).exists(QStringLiteral("SNMPv2-SMI.txt")))
-            GTEST_SKIP() << "the base MIB modules are not at " << mibs.toStdString()
-                         << " (set TESSEL_SHARED_MIBS to their folder)";
+        mibs = baseMibFolder();
+        if (mibs.isEmpty())
+            GTEST_SKIP() << kNoBaseMibs;
         moduleDir = dir.filePath(QStringLiteral("mib"));
         ASSERT_TRUE(QDir().mkpath(moduleDir));
         ASSERT_TRUE(writeAll(trapPath(), snmpTrapXml({{"Y", "Int", "temp1"}, {"Y", "String", "label"}, {"Y", "Int", ""}},

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,6 +120,29 @@ TEST_P(ShippedLanguage, KeepsTheBlanksAndPilcrowsOfTheEnglishText)
         EXPECT_EQ(endsWithBlank(text), endsWithBlank(english)) << "entry " << it.key();
         EXPECT_EQ(file.pilcrows.value(it.key()), englishBlankEnds ? 2 : 0) << "entry " << it.key();
     }
+}
+
+// The %1, %2, ... of a text (in any order: a translation may move them).
+QList<int> places(const QString &text)
+{
+    QList<int> out;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text.at(i) == u'%' && text.at(i + 1).isDigit())
+            out.append(text.at(i + 1).digitValue());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_P(ShippedLanguage, KeepsThePlacesOfTheValues)
+{
+    // A text that takes values (a file name, a line number) has each of
+    // them exactly once in every language, else a value is lost or shown
+    // twice.
+    const ReadFile file = readShipped(GetParam());
+    const QMap<int, QString> builtin = builtinTexts();
+    for (auto it = file.entries.cbegin(); it != file.entries.cend(); ++it)
+        EXPECT_EQ(places(it.value()), places(builtin.value(it.key())))
+            << "entry " << it.key() << ": " << it.value().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLanguage, ::testing::ValuesIn(kLanguages),

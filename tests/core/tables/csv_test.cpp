@@ -53,6 +53,27 @@ TEST(Csv, TabSeparatedForTheClipboard)
               (QList<QStringList>{{"a", "b,c"}, {"x\ty", "2"}}));
 }
 
+TEST(Csv, TakesTheSeparatorFromTheHeaderLine)
+{
+    struct Case
+    {
+        const char *name;
+        QString text;
+        QChar separator;
+    };
+    const QList<Case> cases = {
+        {"comma", "Device_ID,Index,Sub\r\n1;2,3,4\r\n", u','},
+        {"semicolon from a German spreadsheet", "Device_ID;Index;Sub\r\n1,5;2;3\r\n", u';'},
+        {"tab", "Device_ID\tIndex\tSub\n", u'\t'},
+        {"separators in quotes do not count", "\"a;b;c\",x,y\n", u','},
+        {"only the first line counts", "a;b\nc,d,e,f\n", u';'},
+        {"one column", "Name\r\nx;y\r\n", u','},
+        {"empty", "", u','},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(csv::detectSeparator(c.text), c.separator) << c.name;
+}
+
 TEST(Csv, QuotesOnlyWhereNeeded)
 {
     EXPECT_EQ(csv::joinRecord({"plain", "a,b", "say \"x\"", "two\nlines", " blank ", ""}),
@@ -110,8 +131,8 @@ TEST(ListCsv, MalformedInputIsRefusedWithItsLine)
          "line 1, column 3: column \"NodeID\" appears twice"},
         {"header in another case", "nodeid,GuardTime,LifeTimeFactor,Mnemonic\r\n",
          "line 1, column 1: unknown column \"nodeid\""},
-        {"short line", header + "1,100,3,a\r\n2,100,3\r\n", "line 3: 3 fields where the header has 4"},
-        {"long line", header + "1,100,3,a,b\r\n", "line 2: 5 fields where the header has 4"},
+        {"short line", header + "1,100,3,a\r\n2,100,3\r\n", "line 3: field count 3 where the header has 4"},
+        {"long line", header + "1,100,3,a,b\r\n", "line 2: field count 5 where the header has 4"},
         {"quote in a plain field", header + "1,100,3,a\"b\r\n",
          "line 2, column 4: a quote inside a field that does not start with one"},
         {"text after a closing quote", header + "1,\"100\"x,3,a\r\n",
@@ -132,6 +153,50 @@ TEST(ListCsv, MalformedInputIsRefusedWithItsLine)
     };
     for (const Case &c : cases)
         EXPECT_EQ(readError(c.input), c.message) << c.name;
+}
+
+TEST(ListCsv, ReadsWhatASpreadsheetWritesWithASemicolonOrATab)
+{
+    struct Case
+    {
+        QByteArray input;
+        QChar separator;
+    };
+    const QList<Case> cases = {
+        {"NodeID;GuardTime;LifeTimeFactor;Mnemonic\r\n1;100;3;\"a;b\"\r\n2;0x10;4;c,d\r\n", u';'},
+        {"NodeID\tGuardTime\tLifeTimeFactor\tMnemonic\r\n1\t100\t3\ta;b\r\n2\t0x10\t4\tc,d\r\n", u'\t'},
+    };
+    for (const Case &c : cases) {
+        const ListCsv rows = readListCsv(guard(), 0, c.input);
+        EXPECT_EQ(rows.separator, c.separator);
+        ASSERT_EQ(rows.rows.size(), 2);
+        EXPECT_EQ(rows.rows.at(0), (QStringList{"1", "100", "3", "a;b"}));
+        EXPECT_EQ(rows.rows.at(1), (QStringList{"2", "0x10", "4", "c,d"}));
+    }
+}
+
+TEST(ListCsv, ErrorsInTheChosenLanguageWithTheirValues)
+{
+    StringTable german;
+    QString name = QStringLiteral("Deutsch");
+    german.loadLanguage(QStringLiteral(TESSEL_BINARY_DIR "/share/tessel/LANGUAGE"), name);
+    ASSERT_EQ(name, QStringLiteral("Deutsch"));
+    const QByteArray header = "NodeID,GuardTime,LifeTimeFactor,Mnemonic\r\n";
+    const auto germanError = [&](const QByteArray &bytes) {
+        try {
+            readListCsv(guard(), 0, bytes);
+        } catch (const csv::Error &e) {
+            return describeCsvError(e, german);
+        }
+        return QStringLiteral("(accepted)");
+    };
+    EXPECT_EQ(germanError("NodeID,GuardTime,LifeTimeFactor,Mnemonic,Extra\r\n"),
+              QStringLiteral("Zeile 1, Spalte 5: unbekannte Spalte \"Extra\""));
+    EXPECT_EQ(germanError(header + "1,100,3\r\n"), QStringLiteral("Zeile 2: Feldanzahl 3, die Kopfzeile hat 4"));
+    EXPECT_EQ(germanError(header + "1,100,3,\"open\r\n"),
+              QStringLiteral("Zeile 2, Spalte 4: ein Feld in Anführungszeichen ist nicht geschlossen"));
+    const ListCsv rows = readListCsv(guard(), 0, header + "1,100,3,a\r\n");
+    EXPECT_EQ(rows.place(guard().lists.at(0), 1, 2, german), QStringLiteral("Zeile 2, Spalte 2 (GuardTime)"));
 }
 
 TEST(ListCsv, ReadsColumnsInAnyOrderAndDropsEmptyLinesAtTheEnd)
@@ -158,6 +223,16 @@ TEST(ListCsv, ExportWritesTheHeaderAndTheContentRows)
     EXPECT_EQ(exportListCsv(table, 0), QByteArray("NodeID,GuardTime,LifeTimeFactor,Mnemonic\r\n"
                                                   "1,100,3,\"a,b\"\r\n"
                                                   "2,200,4,\"say \"\"x\"\"\"\r\n"));
+    // With the separator the user picked; what is written reads back.
+    const QByteArray semicolons = exportListCsv(table, 0, u';');
+    EXPECT_EQ(semicolons, QByteArray("NodeID;GuardTime;LifeTimeFactor;Mnemonic\r\n"
+                                     "1;100;3;a,b\r\n"
+                                     "2;200;4;\"say \"\"x\"\"\"\r\n"));
+    for (const QChar separator : {u';', u'\t'}) {
+        const ListCsv back = readListCsv(guard(), 0, exportListCsv(table, 0, separator));
+        EXPECT_EQ(back.separator, separator);
+        EXPECT_EQ(back.rows, (QList<QStringList>{{"1", "100", "3", "a,b"}, {"2", "200", "4", "say \"x\""}}));
+    }
 }
 
 TEST(ListCsv, ImportReplacesTheRowsAndResetsTheRest)

@@ -294,7 +294,7 @@ TEST_F(EdsImportEditors, EachListCountsFromTheLastUsedByteOfItsDataArea)
         ws.files.sdoServer, R"(<EtherNetIP_to_SDO_CANopen><SDO_Read><row Index="0x2000" SubIndex="1" NByte="4" )"
                             R"(Address_B1="0" Address_B2="1" Address_B3="2" Address_B4="3" Mnemonic=""/></SDO_Read>)"
                             R"(<SDO_Write/></EtherNetIP_to_SDO_CANopen>)"));
-    TFSet_PDO_Access dialog(ws, prompter);
+    TFSet_PDO_Access dialog(fixedSource(ws.files.pdo), ws.strings, prompter);
     int receiveFirst = -1, transmitFirst = -1;
     testsupport::runModal(&dialog, [&](QDialog *) {
         dialog.table().grid(1).setText(1, 1, QStringLiteral("0x300"));

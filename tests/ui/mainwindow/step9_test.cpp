@@ -29,6 +29,7 @@ struct SaveDialogSeen
     QStringList filters;
     QString suffix;
     bool confirmsOverwrite = true;
+    QString offered; // the file name the dialog offered
 };
 
 class Step9Test : public ::testing::Test
@@ -64,6 +65,7 @@ protected:
                 // Typed into the name field, as a user would; the model's
                 // selection is filled asynchronously and is not relied on.
                 auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                seen->offered = edit ? edit->text() : QString();
                 if (edit)
                     edit->setText(name);
                 else
@@ -90,7 +92,11 @@ TEST_F(Step9Test, MibDialogStartsInTheProjectAndCompletesTheExtension)
     EXPECT_EQ(seen.filters, QStringList{QStringLiteral("Management Information Base (*.mib)")});
     EXPECT_EQ(seen.suffix, QStringLiteral("mib"));
     EXPECT_FALSE(seen.confirmsOverwrite) << "the overwrite question is asked once, by the export";
-    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastText().toStdString();
+    EXPECT_EQ(seen.offered, QStringLiteral("Demo.mib")) << "the project's name is offered";
+    ASSERT_EQ(prompter.messages().size(), 1) << prompter.lastText().toStdString();
+    EXPECT_EQ(prompter.messages()[0].kind, ScriptedPrompter::Kind::Information);
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("The file was written: ") + QDir::toNativeSeparators(project + QStringLiteral("/gateway.mib")));
     EXPECT_TRUE(readAll(project + QStringLiteral("/gateway.mib")).contains("temp1 OBJECT-TYPE"));
 }
 
@@ -108,7 +114,7 @@ TEST_F(Step9Test, MibOverwriteQuestionNoKeepsTheFile)
     prompter.clear();
     prompter.answer(true);
     ASSERT_TRUE(press("Btn_SNMP_MIB", QStringLiteral("gateway.mib")).shown);
-    EXPECT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(prompter.messages().size(), 2) << "the question, then where the file went";
     EXPECT_TRUE(readAll(target).startsWith("GATEWAY DEFINITIONS ::= BEGIN\r\n"));
 }
 
@@ -120,7 +126,9 @@ TEST_F(Step9Test, EdsDialogThenWriter)
     EXPECT_EQ(seen.folder, QDir(project).absolutePath());
     EXPECT_EQ(seen.filters, QStringList{QStringLiteral("Electronic Data Sheet (*.eds)")});
     EXPECT_EQ(seen.suffix, QStringLiteral("eds"));
-    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.lastText().toStdString();
+    EXPECT_EQ(seen.offered, QStringLiteral("Demo.eds")) << "the project's name is offered";
+    EXPECT_EQ(prompter.lastText(),
+              QStringLiteral("The file was written: ") + QDir::toNativeSeparators(project + QStringLiteral("/device.eds")));
     const QByteArray text = readAll(project + QStringLiteral("/device.eds"));
     EXPECT_TRUE(text.startsWith("[FileInfo]\r\nFileName=CANopen_SNMP_Agent.eds\r\n"));
     EXPECT_TRUE(text.contains("NrOfRXPDO=1\r\n"));

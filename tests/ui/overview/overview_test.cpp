@@ -12,6 +12,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -130,4 +133,50 @@ TEST_F(OverviewTest, UnreadableFileIsListedAndOpensNothing)
     ASSERT_GE(overview.findingsList()->rowCount(), 1);
     EXPECT_TRUE(overview.findingsList()->item(0, 0)->text().contains(QLatin1String("PDO_CANopen.xml")));
     EXPECT_FALSE(overview.openFinding(0));
+}
+
+TEST_F(OverviewTest, ADoubleClickOnAFindingOpensItsEditorOnce)
+{
+    ProjectOverview overview(ws, prompter, &editors);
+    overview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&overview));
+    // Every editor that opens is counted and closed.
+    int opened = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            ++opened;
+            d->reject();
+        }
+    });
+    closer.start(20);
+    QTableWidget *list = overview.findingsList();
+    const QPoint at = list->visualItemRect(list->item(1, 0)).center();
+    // A double click as the mouse sends it: press and release, then the
+    // second press as a double click, and its release.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::qWait(300);
+    closer.stop();
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(OverviewTest, LegendNamesTheTablesInTheChosenLanguage)
+{
+    QString language = QStringLiteral("Deutsch");
+    ws.strings.loadLanguage(QStringLiteral(TESSEL_BINARY_DIR "/share/tessel/LANGUAGE"), language);
+    ASSERT_EQ(language, QStringLiteral("Deutsch"));
+    ProjectOverview overview(ws, prompter, &editors);
+    QStringList texts;
+    for (const QLabel *l : overview.findChildren<QLabel *>())
+        texts << l->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("SDO-Server"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("SDO-Client"))) << texts.join('|').toStdString();
+    for (const QString &t : texts)
+        EXPECT_FALSE(t.contains(QStringLiteral("einstellen"))) << t.toStdString();
+    // The count of findings reads right for one as for many.
+    EXPECT_TRUE(overview.findingsList()->horizontalHeaderItem(0)->text().startsWith(
+        QStringLiteral("Meldungen: Fehler 0, Warnungen ")))
+        << overview.findingsList()->horizontalHeaderItem(0)->text().toStdString();
 }

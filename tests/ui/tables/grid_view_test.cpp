@@ -7,6 +7,11 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QAction>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -174,6 +179,115 @@ TEST(GridView, TypingIntoACellReplacesItsText)
         pressKey(&view, Qt::Key_Return);
         EXPECT_EQ(g->text(2, column), QStringLiteral("ABC"));
     }
+}
+
+// Every key typed into a grid reaches the cell, whatever the clicks before
+// it: a click on the current cell followed by quick typing once lost the
+// first keys to an editor that the click opened late.
+TEST(GridView, KeysTypedRightAfterAClickOnTheCurrentCellAllArrive)
+{
+    auto g = makeComboGrid();
+    GridView view;
+    view.resize(400, 200);
+    view.setGrid(g.get());
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    const int interval = QApplication::doubleClickInterval();
+    struct Case
+    {
+        const char *name;
+        int pauseBetweenClicks; // ms; -1: the cell is current already, one click
+        const char *typed;
+    };
+    const Case cases[] = {
+        {"second click after a pause, typing within the double-click time", interval + 600, "0x2500"},
+        {"one click on the current cell, typing at once", -1, "0x2400"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        g->setText(2, 2, QString());
+        view.setFocus();
+        view.selectCell(c.pauseBetweenClicks >= 0 ? 3 : 2, 2);
+        const QPoint at = view.visualRect(g->cellIndex(2, 2)).center();
+        if (c.pauseBetweenClicks >= 0) {
+            QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+            QTest::qWait(c.pauseBetweenClicks);
+        }
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+        for (const QChar ch : QString::fromLatin1(c.typed)) {
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &view;
+            // Spread over more than the double-click time, as a person types.
+            QTest::keyClick(target, ch.toLatin1(), Qt::NoModifier, interval / 4);
+        }
+        QTest::qWait(2 * interval); // whatever a click set going has run by now
+        pressKey(&view, Qt::Key_Return);
+        EXPECT_EQ(g->text(2, 2), QString::fromLatin1(c.typed));
+    }
+}
+
+// Tab from the last cell leaves the grid for the next control, Shift+Tab
+// from the first for the previous one, whether a cell editor is open or not;
+// Shift+F10 opens the grid's context menu as the Menu key does.
+TEST(GridView, TabLeavesTheGridAtItsEndsAndShiftF10OpensTheMenu)
+{
+    auto g = makeComboGrid();
+    QWidget form;
+    auto *before = new QPushButton(QStringLiteral("before"), &form);
+    auto *view = new GridView(&form);
+    auto *after = new QPushButton(QStringLiteral("after"), &form);
+    auto *layout = new QVBoxLayout(&form);
+    layout->addWidget(before);
+    layout->addWidget(view);
+    layout->addWidget(after);
+    view->setGrid(g.get());
+    auto *action = new QAction(QStringLiteral("Entry"), view);
+    view->addContextAction(action);
+    form.resize(400, 300);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    for (const bool editing : {false, true}) {
+        SCOPED_TRACE(editing ? "editor open" : "no editor");
+        view->setFocus();
+        view->selectCell(4, 2);
+        if (editing)
+            typeKeys(view, QStringLiteral("x"));
+        pressKey(view, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), after);
+        view->setFocus();
+        view->selectCell(1, 1);
+        if (editing)
+            QTest::keyClick(view, Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), before);
+    }
+    // Inside the grid Tab still moves from cell to cell.
+    view->setFocus();
+    view->selectCell(2, 2);
+    pressKey(view, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    EXPECT_EQ(view->currentDataRow(), 3);
+
+    // The menu runs its own loop: it is read and closed from a timer.
+    QStringList shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *menu = qobject_cast<QMenu *>(w);
+            if (!menu || !menu->isVisible())
+                continue;
+            for (QAction *a : menu->actions())
+                shown << a->text();
+            menu->close();
+        }
+    });
+    closer.start(50);
+    QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+    closer.stop();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Entry"))) << shown.join('|').toStdString();
 }
 
 } // namespace

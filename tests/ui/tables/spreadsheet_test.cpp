@@ -152,7 +152,7 @@ TEST_F(Spreadsheet, ExportAndImportFromTheGridAreUndoableAndOkSaves)
     const QByteArray original = testsupport::readAll(ws.files.sdoServer);
     TFSet_SDO_Server_Access dialog(fixedSource(ws.files.sdoServer), ws.strings, prompter);
     QStringList asked;
-    dialog.setCsvPathChooser([&](bool save, const QString &suggested) {
+    dialog.setCsvPathChooser([&](bool save, const QString &suggested, QChar *) {
         asked << QStringLiteral("%1 %2").arg(save ? "save" : "open", QFileInfo(suggested).fileName());
         return QDir(m_dir.path()).filePath(QStringLiteral("write.csv"));
     });
@@ -199,6 +199,46 @@ TEST_F(Spreadsheet, ExportAndImportFromTheGridAreUndoableAndOkSaves)
     const QByteArray saved = testsupport::readAll(ws.files.sdoServer);
     EXPECT_NE(saved, original);
     EXPECT_TRUE(saved.contains("<row Index=\"0x3001\" SubIndex=\"0\" NByte=\"1\" Address_B1=\"9\"")) << saved.toStdString();
+}
+
+TEST_F(Spreadsheet, ASemicolonFileFromAGermanSpreadsheetIsReadAndTheSeparatorNamed)
+{
+    QString language = QStringLiteral("Deutsch");
+    ws.strings.loadLanguage(QStringLiteral(TESSEL_BINARY_DIR "/share/tessel/LANGUAGE"), language);
+    ASSERT_EQ(language, QStringLiteral("Deutsch"));
+    const QString path = QDir(m_dir.path()).filePath(QStringLiteral("guard.csv"));
+    ASSERT_TRUE(testsupport::writeAll(path, "NodeID;GuardTime;LifeTimeFactor;Mnemonic\r\n"
+                                            "1;100;3;\"a;b\"\r\n2;200;4;c,d\r\n"));
+    TFNodeGuard dialog(ws, prompter);
+    dialog.show();
+    ASSERT_TRUE(dialog.importCsv(0, path)) << prompter.lastText().toStdString();
+    EXPECT_EQ(dialog.view(0)->grid()->rowTexts(1), (QStringList{"1", "100", "3", "a;b"}));
+    EXPECT_EQ(dialog.view(0)->grid()->rowTexts(2), (QStringList{"2", "200", "4", "c,d"}));
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("guard.csv wurde gelesen, Trennzeichen zwischen den Feldern: "
+                                                  "Semikolon (;)."));
+
+    // Errors come in the chosen language too.
+    ASSERT_TRUE(testsupport::writeAll(path, "NodeID;GuardTime\r\n"));
+    EXPECT_FALSE(dialog.importCsv(0, path));
+    EXPECT_TRUE(prompter.lastText().endsWith(QStringLiteral("Zeile 1: Spalte \"LifeTimeFactor\" fehlt")))
+        << prompter.lastText().toStdString();
+
+    // Export keeps the comma unless the user picks another separator.
+    const QString out = QDir(m_dir.path()).filePath(QStringLiteral("out.csv"));
+    for (const QChar separator : {u',', u';'}) {
+        dialog.setCsvPathChooser([&](bool save, const QString &, QChar *chosen) {
+            EXPECT_TRUE(save);
+            EXPECT_EQ(*chosen, u',') << "the comma is offered first";
+            *chosen = separator;
+            return out;
+        });
+        for (QAction *a : dialog.view(0)->actions())
+            if (a->text() == ws.str(Str::GridExportCsv))
+                a->trigger();
+        EXPECT_TRUE(testsupport::readAll(out).startsWith(
+            QStringLiteral("NodeID%1GuardTime%1LifeTimeFactor%1Mnemonic\r\n").arg(separator).toUtf8()));
+    }
+    dialog.reject();
 }
 
 TEST_F(Spreadsheet, CanopenHeadersCarryHints)
