@@ -201,7 +201,7 @@ void TableEditorDialog::FormShow()
             m_sizes = readDataSizes(joinPath(projectFolder(), QLatin1StringView(projectfile::kParGen)));
         } catch (const XmlError &e) {
             // The bounds fall back to their defaults; say why.
-            m_prompter.warning(e.message(m_ws.strings));
+            m_prompter.warning(e.message(m_strings));
         }
     }
 
@@ -211,7 +211,7 @@ void TableEditorDialog::FormShow()
         // The grids stay empty; OK asks before it replaces the file.
         m_fileUnreadable = true;
         m_table.reset();
-        m_prompter.error(e.message(m_ws.strings));
+        m_prompter.error(e.message(m_strings));
     }
     afterLoad();
     m_loadedCells = cellTexts();
@@ -425,9 +425,9 @@ void TableEditorDialog::addCsvActions(int list, GridView *view)
     if (!m_choosePath) {
         m_choosePath = [this](bool save, const QString &suggested, QChar *separator) {
             // One file type per separator; the comma comes first.
-            const QList<QPair<QString, QChar>> types = {{m_ws.str(Str::CsvFilterComma), u','},
-                                                        {m_ws.str(Str::CsvFilterSemicolon), u';'},
-                                                        {m_ws.str(Str::CsvFilterTab), u'\t'}};
+            const QList<QPair<QString, QChar>> types = {{m_strings.text(Str::CsvFilterComma), u','},
+                                                        {m_strings.text(Str::CsvFilterSemicolon), u';'},
+                                                        {m_strings.text(Str::CsvFilterTab), u'\t'}};
             QStringList filters;
             for (const auto &t : types)
                 filters << t.first;
@@ -471,7 +471,7 @@ bool TableEditorDialog::importCsv(int list, const QString &path)
     view->commitOpenEditor();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_prompter.error(TableText{Str::FileCannotBeRead, {path, file.errorString()}}.in(m_ws.strings));
+        m_prompter.error(TableText{Str::FileCannotBeRead, {path, file.errorString()}}.in(m_strings));
         return false;
     }
     QChar separator;
@@ -480,7 +480,7 @@ bool TableEditorDialog::importCsv(int list, const QString &path)
         applyListCsv(m_table.grid(list), rows);
         separator = rows.separator;
     } catch (const csv::Error &e) {
-        m_prompter.error(path + QStringLiteral("\n") + describeCsvError(e, m_ws.strings));
+        m_prompter.error(path + QStringLiteral("\n") + describeCsvError(e, m_strings));
         return false;
     }
     setCurrentList(list);
@@ -488,8 +488,8 @@ bool TableEditorDialog::importCsv(int list, const QString &path)
     view->scrollToTop();
     view->setFocus();
     m_prompter.information(
-        TableText{Str::CsvReadWith, {QFileInfo(path).fileName(), separatorName(separator, m_ws.strings)}}.in(
-            m_ws.strings));
+        TableText{Str::CsvReadWith, {QFileInfo(path).fileName(), separatorName(separator, m_strings)}}.in(
+            m_strings));
     return true;
 }
 

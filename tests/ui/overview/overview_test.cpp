@@ -137,7 +137,7 @@ TEST_F(OverviewTest, UnreadableFileIsListedAndOpensNothing)
 
 TEST_F(OverviewTest, ADoubleClickOnAFindingOpensItsEditorOnce)
 {
-    ProjectOverview overview(ws, prompter, &editors);
+    ProjectOverview overview(fixedSource(ws.projectFolder), ws.strings, prompter, &editors);
     overview.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&overview));
     // Every editor that opens is counted and closed.
@@ -167,7 +167,7 @@ TEST_F(OverviewTest, LegendNamesTheTablesInTheChosenLanguage)
     QString language = QStringLiteral("Deutsch");
     ws.strings.loadLanguage(QStringLiteral(TESSEL_BINARY_DIR "/share/tessel/LANGUAGE"), language);
     ASSERT_EQ(language, QStringLiteral("Deutsch"));
-    ProjectOverview overview(ws, prompter, &editors);
+    ProjectOverview overview(fixedSource(ws.projectFolder), ws.strings, prompter, &editors);
     QStringList texts;
     for (const QLabel *l : overview.findChildren<QLabel *>())
         texts << l->text();

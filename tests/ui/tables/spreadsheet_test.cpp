@@ -209,7 +209,7 @@ TEST_F(Spreadsheet, ASemicolonFileFromAGermanSpreadsheetIsReadAndTheSeparatorNam
     const QString path = QDir(m_dir.path()).filePath(QStringLiteral("guard.csv"));
     ASSERT_TRUE(testsupport::writeAll(path, "NodeID;GuardTime;LifeTimeFactor;Mnemonic\r\n"
                                             "1;100;3;\"a;b\"\r\n2;200;4;c,d\r\n"));
-    TFNodeGuard dialog(ws, prompter);
+    TFNodeGuard dialog(fixedSource(ws.files.nodeGuard), ws.strings, prompter);
     dialog.show();
     ASSERT_TRUE(dialog.importCsv(0, path)) << prompter.lastText().toStdString();
     EXPECT_EQ(dialog.view(0)->grid()->rowTexts(1), (QStringList{"1", "100", "3", "a;b"}));
