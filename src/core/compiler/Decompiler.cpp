@@ -304,9 +304,9 @@ void decodeParameters(const ParGenRecord &r, DecodedProject &p, Notes &notes)
     // 255.255.255.255 is what a gateway switched off gives; its address is
     // not kept, so the dialog's default comes back.
     const bool gatewayOff = r.defaultGateway == std::array<quint8, 4>{255, 255, 255, 255};
-    const params::CommParams defaults;
-    for (int i = 0; i < 4; ++i)
-        put(F(int(F::Gateway1) + i), gatewayOff ? defaults.gateway[std::size_t(i)] : dec(r.defaultGateway[std::size_t(i)]));
+    if (!gatewayOff)
+        for (int i = 0; i < 4; ++i)
+            put(F(int(F::Gateway1) + i), dec(r.defaultGateway[std::size_t(i)]));
     put(F::GatewayEnabled, flag(!gatewayOff));
     notes.gatewayOff = gatewayOff;
     // The dialog always writes 34964, which the compiler turns into 10002;

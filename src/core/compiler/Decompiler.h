@@ -47,7 +47,8 @@ struct DecodedList
 // The decoded configuration in the form of the project files.
 struct DecodedProject
 {
-    // The elements of ParGen.xml that the images hold, in file order.
+    // The elements of ParGen.xml that the images hold, in file order (the
+    // gateway address only when the default gateway is on).
     QList<DecodedValue> parameters;
     // Every list of the five table files and of SNMP_Trap.xml, in file order:
     // SDO server read/write, SDO client read/write, receive/transmit PDO,
