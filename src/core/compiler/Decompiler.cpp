@@ -616,7 +616,9 @@ bool decompileBankFiles(const QString &bank1Path, const QString &bank2Path, cons
     if (name.isEmpty() || !QFileInfo(parent).isDir())
         return fail(QStringLiteral("%1: its parent folder does not exist").arg(outDir));
     if (targetInfo.exists() || targetInfo.isSymLink()) {
-        if (targetInfo.isSymLink() || !targetInfo.isDir())
+        if (targetInfo.isSymLink())
+            return fail(QStringLiteral("%1: a symbolic link; a project is decompiled only into a real folder").arg(outDir));
+        if (!targetInfo.isDir())
             return fail(QStringLiteral("%1: not a folder").arg(outDir));
         if (!QDir(target).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
             return fail(QStringLiteral("%1: not empty; a project is decompiled only into a new or empty folder")

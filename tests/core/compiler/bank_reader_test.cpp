@@ -663,6 +663,17 @@ TEST(BankReader, DecompileWritesTheSevenFilesIntoANewOrEmptyFolderOnly)
     EXPECT_FALSE(decompileBankFiles(bank1, bank2, dir.filePath("no/such/parent"), nullptr, &error));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 6)
         << QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ').toStdString();
+
+    // A link to an empty folder, or a file, where the folder should be.
+    const QString link = dir.filePath("link"), emptyTarget = dir.filePath("empty-target");
+    ASSERT_TRUE(QDir().mkpath(emptyTarget));
+    ASSERT_TRUE(QFile::link(emptyTarget, link));
+    EXPECT_FALSE(decompileBankFiles(bank1, bank2, link, nullptr, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("symbolic link"))) << error.toStdString();
+    EXPECT_TRUE(QDir(emptyTarget).isEmpty());
+    EXPECT_FALSE(decompileBankFiles(bank1, bank2, bank1, nullptr, &error));
+    EXPECT_EQ(error, bank1 + QStringLiteral(": not a folder"));
+    EXPECT_EQ(testsupport::readAll(bank1), images.bank1);
 }
 
 } // namespace
