@@ -82,42 +82,43 @@ public:
         QString line = QString::fromUtf8(m_process.readLine());
         line.chop(line.endsWith(QLatin1Char('\n')) ? 1 : 0);
         m_lines.append(line);
+        m_claimed.append(false);
         return line;
     }
 
-    // Reads lines until one contains `text`; that line, or a null text.
+    // The first line not yet claimed that contains `text`, reading more
+    // lines as needed; the line is claimed. A null text after `ms` without one.
     QString waitFor(const QString &text, int ms = 10000)
     {
         QElapsedTimer t;
         t.start();
-        for (const QString &seen : std::as_const(m_unclaimed))
-            if (seen.contains(text)) {
-                m_unclaimed.removeOne(seen);
-                return seen;
-            }
-        while (t.elapsed() < ms) {
-            const QString line = nextLine(int(ms - t.elapsed()));
-            if (line.isNull())
+        for (qsizetype i = 0;; ++i) {
+            if (i == m_lines.size() && nextLine(int(qMax<qint64>(0, ms - t.elapsed()))).isNull())
                 return {};
-            if (line.contains(text))
-                return line;
-            m_unclaimed.append(line);
+            if (!m_claimed[i] && m_lines[i].contains(text)) {
+                m_claimed[i] = true;
+                return m_lines[i];
+            }
         }
-        return {};
     }
 
-    int countOf(const QString &text, int ms)
+    // How many lines that contain `text` come within `ms`.
+    int countWithin(const QString &text, int ms)
     {
+        const qsizetype from = m_lines.size();
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < ms)
-            if (nextLine(int(ms - t.elapsed())).isNull())
-                break;
-        int n = 0;
-        for (const QString &l : std::as_const(m_lines))
-            n += l.contains(text) ? 1 : 0;
-        return n;
+            nextLine(int(ms - t.elapsed()));
+        return countFrom(from, text);
     }
+
+    // How many of the lines read so far contain `text`.
+    int countSeen(const QString &text) const { return countFrom(0, text); }
+
+    // Marks line `i` claimed.
+    void claim(qsizetype i) { m_claimed[i] = true; }
+    qsizetype lineCount() const { return m_lines.size(); }
 
     void send(const QString &line) { m_process.write((line + QLatin1Char('\n')).toUtf8()); }
     QProcess &process() { return m_process; }
@@ -125,9 +126,17 @@ public:
     QString stderrText() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
 
 private:
+    int countFrom(qsizetype from, const QString &text) const
+    {
+        int n = 0;
+        for (qsizetype i = from; i < m_lines.size(); ++i)
+            n += m_lines[i].contains(text) ? 1 : 0;
+        return n;
+    }
+
     QProcess m_process;
     QStringList m_lines;
-    QStringList m_unclaimed;
+    QList<bool> m_claimed;
 };
 
 inline QString simProgram()
