@@ -1,5 +1,6 @@
 // tessel-cli: the configurator's compile, check and file writers without a
-// window, for build servers and scripts. It reads only the project folder.
+// window, for build servers and scripts. It reads only the project folder
+// (and, for inspect and decompile, the two bank files named).
 #include "ProductIdentity.h"
 #include "cli/Commands.h"
 
@@ -21,6 +22,8 @@ const char *kUsage =
     "         LIST: sdo-server-read sdo-server-write sdo-client-read sdo-client-write pdo-receive\n"
     "               pdo-transmit node-guarding restart snmp-read snmp-write\n"
     "       tessel-cli eds-objects FILE.eds [--node N] [--json]  list a device EDS's objects\n"
+    "       tessel-cli inspect BANK1 BANK2 [--json]  show the configuration two bank images hold\n"
+    "       tessel-cli decompile BANK1 BANK2 OUT_DIR  write the project files that compile to the images\n"
     "       tessel-cli -h | --help | -v | --version\n"
     "Options go before the command; every word after it is the command's own.\n"
     "Exit status: 0 done, 1 failed (the reason is on stderr), 2 wrong call.\n";
@@ -78,5 +81,9 @@ int main(int argc, char *argv[])
         return cli::runEdsObjects(rest);
     if (command == QLatin1String("csv"))
         return cli::runCsv(rest);
+    if (command == QLatin1String("inspect"))
+        return cli::runInspect(rest);
+    if (command == QLatin1String("decompile"))
+        return cli::runDecompile(rest);
     return cli::usageError();
 }
