@@ -1,6 +1,7 @@
 #include "sim/GatewayConfig.h"
 
 #include "core/base/Xml.h"
+#include "core/compiler/BankReader.h"
 #include "core/compiler/Compiler.h"
 #include "core/project/ProjectFiles.h"
 
@@ -32,23 +33,44 @@ void buildObjects(GatewayConfig &config)
         config.writeObjects.append(objectFromEntry(config.snmp.write[i], int(i) + 1, true));
 }
 
+namespace {
+
+GatewayConfig fromContents(const compiler::BankContents &images)
+{
+    GatewayConfig config;
+    config.record = images.record;
+    config.canopen = images.canopen;
+    config.snmp = images.snmp;
+    buildObjects(config);
+    return config;
+}
+
+} // namespace
+
 GatewayConfig configFromProject(const QString &folder)
 {
     if (!QFileInfo(folder).isDir())
         throw ConfigError(QStringLiteral("%1: not a project folder").arg(folder).toStdString());
     const ProjectFiles files = ProjectFiles::inFolder(folder);
-    GatewayConfig config;
     try {
         const compiler::Compilation c = compiler::compileProject(files);
-        config.record = c.tables->record;
-        config.canopen = c.tables->canopen;
-        config.snmp = c.tables->snmp;
+        GatewayConfig config = fromContents(*compiler::readBankImages(c.bank1, c.bank2));
         config.comm = params::load(files.parGen);
+        return config;
     } catch (const std::exception &e) {
         throw ConfigError(e.what());
     }
-    buildObjects(config);
-    return config;
+}
+
+GatewayConfig configFromBanks(const QString &bank1Path, const QString &bank2Path)
+{
+    try {
+        GatewayConfig config = fromContents(*compiler::readBankFiles(bank1Path, bank2Path));
+        config.commDefaults = true;
+        return config;
+    } catch (const std::exception &e) {
+        throw ConfigError(e.what());
+    }
 }
 
 } // namespace sim

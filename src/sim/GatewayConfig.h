@@ -46,9 +46,15 @@ public:
 };
 
 // Compiles the project in `folder` in memory (nothing is written, its bin/
-// folder is not touched) and takes the SNMP settings from its ParGen.xml.
-// Throws ConfigError with the compiler's or the reader's message.
+// folder is not touched), reads the two images back as the gateway would,
+// and takes the SNMP agent settings from its ParGen.xml. Throws ConfigError
+// with the compiler's or the reader's message.
 GatewayConfig configFromProject(const QString &folder);
+
+// Reads the two bank image files. The SNMP agent settings are the
+// communication editor's defaults (`commDefaults` true). Throws ConfigError
+// with the reader's message (file, offset, reason).
+GatewayConfig configFromBanks(const QString &bank1Path, const QString &bank2Path);
 
 // Fills the object lists from the SNMP tables and the record's counts.
 void buildObjects(GatewayConfig &config);

@@ -192,7 +192,7 @@ int main(int argc, char *argv[])
         if (parser.isSet(QStringLiteral("banks"))) {
             if (args.size() != 1)
                 fail(QStringLiteral("--banks takes two files: --banks BANK1 BANK2"), 2);
-            fail(QStringLiteral("--banks: this build cannot read bank images"), 2);
+            config = sim::configFromBanks(parser.value(QStringLiteral("banks")), args.first());
         } else {
             if (args.size() != 1)
                 fail(QStringLiteral("give one PROJECT_DIR, or --banks BANK1 BANK2 (see --help)"), 2);

@@ -1,5 +1,7 @@
 // tessel-sim as a process: ports taken, junk on the wire, ending, JSON lines.
 #include "SimGateway.h"
+#include "core/compiler/Compiler.h"
+#include "core/project/ProjectFiles.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -115,6 +117,54 @@ TEST(SimProcess, JsonMakesEveryLineAnObject)
         EXPECT_EQ(e.error, QJsonParseError::NoError);
         EXPECT_TRUE(doc.isObject());
     }
+}
+
+TEST(SimProcess, BankImagesRunWithTheEditorsDefaultsAndTheProjectIsNeverWritten)
+{
+    simtest::Project project;
+    project.write("ParGen.xml", simtest::parGen(simtest::versionElements(2)));
+    project.write("SNMP_Trap.xml", simtest::testSnmpTable());
+    // A run from the project leaves it as it was: no bin/ appears.
+    {
+        simtest::LineProcess sim;
+        sim.start(simtest::simProgram(), {QStringLiteral("--snmp"), simtest::local(simtest::freeUdpPort()),
+                                          QStringLiteral("--traps"), simtest::local(simtest::freeUdpPort()),
+                                          project.path()});
+        ASSERT_TRUE(sim.nextLine().startsWith(QStringLiteral("ready ")));
+        sim.send(QStringLiteral("quit"));
+        ASSERT_TRUE(sim.process().waitForFinished(10000));
+    }
+    EXPECT_FALSE(QFileInfo::exists(project.path() + QStringLiteral("/bin")));
+
+    const compiler::Compilation c = compiler::compileProject(ProjectFiles::inFolder(project.path()));
+    QTemporaryDir banks;
+    ASSERT_TRUE(testsupport::writeAll(banks.filePath(QStringLiteral("b1.bin")), c.bank1));
+    ASSERT_TRUE(testsupport::writeAll(banks.filePath(QStringLiteral("b2.bin")), c.bank2));
+    simtest::LineProcess sim;
+    const quint16 port = simtest::freeUdpPort();
+    sim.start(simtest::simProgram(), {QStringLiteral("--snmp"), simtest::local(port), QStringLiteral("--traps"),
+                                      simtest::local(simtest::freeUdpPort()), QStringLiteral("--banks"),
+                                      banks.filePath(QStringLiteral("b1.bin")), banks.filePath(QStringLiteral("b2.bin"))});
+    ASSERT_TRUE(sim.nextLine().startsWith(QStringLiteral("ready ")));
+    EXPECT_TRUE(sim.waitFor(QStringLiteral("snmp v3")).contains(QStringLiteral("settings=defaults")));
+    EXPECT_FALSE(sim.waitFor(QStringLiteral("warning: bank images carry no SNMP agent settings")).isNull());
+    // The tables come from the images: the same objects, the same areas.
+    EXPECT_FALSE(sim.waitFor(QStringLiteral("object read 4 tick .1.3.6.1.4.1.32473.1.1.1.4.9.4.0 community=public int "
+                                            "output 30.0/8 none traps=timer period=300ms"))
+                     .isNull());
+    EXPECT_FALSE(sim.waitFor(QStringLiteral("object write 3 level .1.3.6.1.4.1.32473.1.1.1.5.9.3.0 community=secret2 int "
+                                            "input 16.0/16 int*10"))
+                     .isNull());
+    sim.send(QStringLiteral("get input 63 1"));
+    EXPECT_EQ(sim.waitFor(QStringLiteral("input 63")), QStringLiteral("input 63: 00"));
+    // The communities of the images are not served: the defaults are SNMPv3.
+    const QTemporaryDir tools;
+    const auto r = simtest::runTool(QStringLiteral("snmpget"),
+                                    {QStringLiteral("-v2c"), QStringLiteral("-c"), QStringLiteral("public"), QStringLiteral("-t"),
+                                     QStringLiteral("1"), QStringLiteral("-r"), QStringLiteral("0"), simtest::local(port),
+                                     QStringLiteral(".1.3.6.1.4.1.32473.1.1.1.1.0")},
+                                    simtest::toolEnvironment(tools.path()));
+    EXPECT_TRUE(r.all().contains(QStringLiteral("Timeout"))) << r.all().toStdString();
 }
 
 } // namespace
