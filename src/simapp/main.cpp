@@ -144,7 +144,17 @@ int main(int argc, char *argv[])
         "once every socket listens; then the agent's settings, one line per object, and events such as\n"
         "  set K from ADDR value V,  trap K sent on change|timer|command value V,  warning: ...\n"
         "A port already taken ends the program with exit status 1 and a message naming it. Ctrl+C, "
-        "SIGTERM and quit end it cleanly.")
+        "SIGTERM and quit end it cleanly.\n\n"
+        "Run-time rules: read objects are served from the output area, write objects' SETs go into the "
+        "input area. An INT object is an unsigned little-endian bit field: its bit 0 is the start bit "
+        "(0 = least significant) of byte Position; fields of 32 bits and more are read by their low 32 "
+        "bits as a two's-complement number. Int x f answers the field times f and stores a SET divided by "
+        "f, rounded; the Float conversions read a 32-bit field as a single and a 64-bit field as a double, "
+        "scale it and round to the nearest whole number. A String object is its bytes; a shorter SET is "
+        "padded with zero bytes. Out of range: wrongValue; wrong type: wrongType; too long: wrongLength; "
+        "nothing is changed then. Each object answers only to its own community (v1/v2c) or to the "
+        "SNMPv3 user. Notifications carry trapval<k> and the object's value: on change at once, cyclic "
+        "every period from the start, on command by the control line trap K.")
                                          .arg(QString::fromLatin1(product::kGatewayModel)));
     parser.addHelpOption();
     parser.addVersionOption();
