@@ -76,6 +76,22 @@ TEST_F(V2cAgent, ManagersWritesLandInTheInputArea)
     EXPECT_FALSE(walk.out.contains(QStringLiteral("GATEWAY::level"))) << walk.out.toStdString();
 }
 
+TEST_F(V2cAgent, TheWrittenBlocksTakeBytesFromACommunityWithWriteObjects)
+{
+    const QStringList block = {QStringLiteral("GATEWAY::bufferoutblk1.0"), QStringLiteral("x"), QStringLiteral("0A0B0C")};
+    const auto refused = gw->v2c("snmpset", "public", block);
+    EXPECT_TRUE(refused.all().contains(QStringLiteral("noAccess"))) << refused.all().toStdString();
+    EXPECT_EQ(gw->control(QStringLiteral("get input 0 4")), QStringLiteral("input 0: 00 00 00 00"));
+    const auto set = gw->v2c("snmpset", "secret2", block);
+    EXPECT_EQ(set.exitCode, 0) << set.all().toStdString();
+    EXPECT_EQ(gw->control(QStringLiteral("get input 0 4")), QStringLiteral("input 0: 0a 0b 0c 00"));
+    EXPECT_FALSE(gw->sim().waitFor(QStringLiteral("set block 1 from 127.0.0.1 value 0A 0B 0C")).isNull());
+    // The area is 64 bytes: block 1 holds all of it, block 2 nothing.
+    const auto tooLong = gw->v2c("snmpset", "secret2", {QStringLiteral("GATEWAY::bufferoutblk1.0"), QStringLiteral("x"),
+                                                        QString(65 * 2, QLatin1Char('1'))});
+    EXPECT_TRUE(tooLong.all().contains(QStringLiteral("wrongLength"))) << tooLong.all().toStdString();
+}
+
 TEST_F(V2cAgent, EachObjectAnswersOnlyToItsOwnCommunity)
 {
     const struct
