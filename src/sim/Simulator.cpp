@@ -1,6 +1,7 @@
 #include "sim/Simulator.h"
 
 #include "core/devfiles/MibOids.h"
+#include "sim/CanopenNode.h"
 #include "sim/Notifications.h"
 #include "sim/SnmpAgent.h"
 
@@ -149,20 +150,27 @@ Simulator::Simulator(GatewayConfig config, RunOptions options, QObject *parent)
 
 Simulator::~Simulator()
 {
-    // The notifications and the agent go before the areas they watch.
+    // The CAN node, the notifications and the agent go before the areas they watch.
+    m_can.reset();
     m_notifications.reset();
     m_agent.reset();
 }
 
 bool Simulator::start(QString *error)
 {
-    if (m_options.can != QLatin1String("none")) {
-        *error = QStringLiteral("--can %1: this build has no CAN bus; use --can none").arg(m_options.can);
-        return false;
-    }
     if (!m_agent->start(m_options.snmp, m_options.traps, error)) {
         m_held.clear();
         return false;
+    }
+    if (m_options.can != QLatin1String("none")) {
+        m_can = std::make_unique<CanopenNode>(m_config, *m_areas);
+        m_can->setTrace(m_options.trace);
+        connect(m_can.get(), &CanopenNode::event, this, &Simulator::say);
+        if (!m_can->start(m_options.can, error)) {
+            m_can.reset();
+            m_held.clear();
+            return false;
+        }
     }
     m_notifications->start();
     m_ready = true;

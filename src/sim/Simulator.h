@@ -14,6 +14,7 @@ namespace sim {
 
 class SnmpAgent;
 class Notifications;
+class CanopenNode;
 
 // How a simulation runs: where it listens, where notifications go, the CAN
 // side.
@@ -22,6 +23,7 @@ struct RunOptions
     Endpoint snmp{QStringLiteral("127.0.0.1"), 1161};
     Endpoint traps{QStringLiteral("127.0.0.1"), 1162};
     QString can = QStringLiteral("none"); // "none" or PLUGIN:INTERFACE
+    bool trace = false;                   // every CAN frame as a line
 };
 
 // The simulated gateway: the data areas, the SNMP agent and its
@@ -60,6 +62,7 @@ private:
     std::unique_ptr<SnmpAgent> m_agent;
     std::unique_ptr<Notifications> m_notifications;
     std::unique_ptr<Control> m_control;
+    std::unique_ptr<CanopenNode> m_can;
     bool m_ready = false;
     QList<Event> m_held; // lines said before the ready line
 };

@@ -163,7 +163,8 @@ int main(int argc, char *argv[])
          QStringLiteral("ADDR:PORT")},
         {QStringLiteral("traps"),
          QStringLiteral("Where every notification goes (UDP). Default 127.0.0.1:1162."), QStringLiteral("ADDR:PORT")},
-        {QStringLiteral("can"), QStringLiteral("The CAN bus: none (the default; the only choice of this build)."),
+        {QStringLiteral("can"), QStringLiteral("The CAN bus: none (the default), or a Qt SerialBus PLUGIN:INTERFACE such as "
+                                        "virtualcan:can0 or virtualcan:tcp://127.0.0.1:PORT/can0."),
          QStringLiteral("none|PLUGIN:INTERFACE")},
         {QStringLiteral("device"),
          QStringLiteral("A simulated CANopen device from its EDS file, with node ID NODE (needs a CAN bus)."),
@@ -171,6 +172,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("banks"), QStringLiteral("Run from the bank images BANK1 and BANK2 instead of a project."),
          QStringLiteral("BANK1")},
         {QStringLiteral("json"), QStringLiteral("Print every line as one JSON object.")},
+        {QStringLiteral("trace"), QStringLiteral("Print every CAN frame sent and received (can 185 [2] 11 22).")},
     });
     parser.addPositionalArgument(QStringLiteral("PROJECT_DIR"), QStringLiteral("The project folder."),
                                  QStringLiteral("(PROJECT_DIR | --banks BANK1 BANK2)"));
@@ -186,6 +188,7 @@ int main(int argc, char *argv[])
             fail(QStringLiteral("--can %1: give none or PLUGIN:INTERFACE").arg(can), 2);
         options.can = can;
     }
+    options.trace = parser.isSet(QStringLiteral("trace"));
     static const QRegularExpression deviceForm(QStringLiteral("^.+@([0-9]+)$"));
     for (const QString &device : parser.values(QStringLiteral("device"))) {
         const auto m = deviceForm.match(device);
