@@ -154,7 +154,12 @@ int main(int argc, char *argv[])
         "padded with zero bytes. Out of range: wrongValue; wrong type: wrongType; too long: wrongLength; "
         "nothing is changed then. Each object answers only to its own community (v1/v2c) or to the "
         "SNMPv3 user. Notifications carry trapval<k> and the object's value: on change at once, cyclic "
-        "every period from the start, on command by the control line trap K.")
+        "every period from the start, on command by the control line trap K.\n\n"
+        "With --can the gateway is the CANopen node of its tables: boot-up, NMT slave, heartbeat, SDO "
+        "server (read entries from the input area, write entries into the output area), receive PDOs "
+        "into the output area and transmit PDOs from the input area only when operational, SYNC "
+        "producer, SDO client polling, node guarding and restart of devices. The README section "
+        "\"The CANopen node\" states every rule.")
                                          .arg(QString::fromLatin1(product::kGatewayModel)));
     parser.addHelpOption();
     parser.addVersionOption();

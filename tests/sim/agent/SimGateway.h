@@ -45,10 +45,14 @@ class SimGateway
 public:
     // Writes the project and starts tessel-sim for it. `ok()` tells whether
     // the ready line came.
-    explicit SimGateway(const QByteArray &snmpElements, const QStringList &extraArgs = {})
+    // `files` are more project files (name, bytes).
+    explicit SimGateway(const QByteArray &snmpElements, const QStringList &extraArgs = {},
+                        const QList<std::pair<const char *, QByteArray>> &files = {})
         : m_sim(QProcessEnvironment::systemEnvironment())
     {
         m_project.write("ParGen.xml", parGen(snmpElements));
+        for (const auto &[name, bytes] : files)
+            m_project.write(name, bytes);
         m_project.write("SNMP_Trap.xml", testSnmpTable());
         m_mibDir = m_project.writeMib();
         m_snmpPort = freeUdpPort();
