@@ -3,6 +3,7 @@
 #include "core/devfiles/MibOids.h"
 #include "sim/CanopenNode.h"
 #include "sim/Notifications.h"
+#include "sim/SimDevice.h"
 #include "sim/SnmpAgent.h"
 
 #include <QJsonArray>
@@ -151,6 +152,7 @@ Simulator::Simulator(GatewayConfig config, RunOptions options, QObject *parent)
 Simulator::~Simulator()
 {
     // The CAN node, the notifications and the agent go before the areas they watch.
+    m_devices.clear();
     m_can.reset();
     m_notifications.reset();
     m_agent.reset();
@@ -170,6 +172,21 @@ bool Simulator::start(QString *error)
             m_can.reset();
             m_held.clear();
             return false;
+        }
+        for (const auto &[file, node] : std::as_const(m_options.devices)) {
+            try {
+                auto device = std::make_unique<SimDevice>(devfiles::readEdsFile(file), node);
+                connect(device.get(), &SimDevice::event, this, &Simulator::say);
+                if (!device->start(m_options.can, error)) {
+                    m_held.clear();
+                    return false;
+                }
+                m_devices.push_back(std::move(device));
+            } catch (const std::exception &e) {
+                *error = QStringLiteral("--device %1@%2: %3").arg(file).arg(node).arg(QString::fromLocal8Bit(e.what()));
+                m_held.clear();
+                return false;
+            }
         }
     }
     m_notifications->start();
@@ -195,8 +212,54 @@ Event Simulator::readyLine() const
                       {QStringLiteral("node"), m_config.nodeId()}});
 }
 
+// device NODE set INDEX SUB VALUE -> ok; device NODE get INDEX SUB -> "device 7 2000sub0: f4 01 (500)".
+bool Simulator::deviceLine(const QString &text)
+{
+    const QStringList w = text.simplified().split(QLatin1Char(' '));
+    if (w.isEmpty() || w.first() != QLatin1String("device"))
+        return false;
+    const auto num = [](const QString &t) { return devfiles::edsNumber(t); };
+    SimDevice *device = nullptr;
+    if (w.size() >= 5)
+        for (const auto &d : m_devices)
+            if (num(w[1]) && d->node() == int(*num(w[1])))
+                device = d.get();
+    const bool get = w.size() == 5 && w[2] == QLatin1String("get");
+    const bool set = w.size() >= 6 && w[2] == QLatin1String("set");
+    if (!device || (!get && !set) || !num(w[3]) || !num(w[4])) {
+        say(errorAnswer(QStringLiteral("give device NODE get INDEX SUB or device NODE set INDEX SUB VALUE for a "
+                                       "simulated device")));
+        return true;
+    }
+    const quint16 index = quint16(*num(w[3]));
+    const quint8 sub = quint8(*num(w[4]));
+    if (set) {
+        QString error;
+        say(device->set(index, sub, w.mid(5).join(QLatin1Char(' ')), &error) ? okAnswer() : errorAnswer(error));
+        return true;
+    }
+    const QByteArray v = device->value(index, sub);
+    if (v.isNull()) {
+        say(errorAnswer(QStringLiteral("device %1 has no object %2sub%3").arg(device->node()).arg(index, 4, 16, QLatin1Char('0')).arg(sub)));
+        return true;
+    }
+    quint64 n = 0;
+    for (int i = 0; i < qMin<int>(8, int(v.size())); ++i)
+        n |= quint64(quint8(v[i])) << (8 * i);
+    const QString line = QStringLiteral("device %1 %2sub%3: %4 (%5)")
+                             .arg(device->node())
+                             .arg(index, 4, 16, QLatin1Char('0'))
+                             .arg(sub)
+                             .arg(QString::fromLatin1(v.toHex(' ')))
+                             .arg(n);
+    say(Event{line, QJsonObject{{QStringLiteral("answer"), line}}});
+    return true;
+}
+
 void Simulator::control(const QString &text)
 {
+    if (deviceLine(text))
+        return;
     const Control::Result r = m_control->execute(text);
     for (const Event &e : r.lines)
         say(e);

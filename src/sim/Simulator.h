@@ -15,6 +15,7 @@ namespace sim {
 class SnmpAgent;
 class Notifications;
 class CanopenNode;
+class SimDevice;
 
 // How a simulation runs: where it listens, where notifications go, the CAN
 // side.
@@ -24,6 +25,7 @@ struct RunOptions
     Endpoint traps{QStringLiteral("127.0.0.1"), 1162};
     QString can = QStringLiteral("none"); // "none" or PLUGIN:INTERFACE
     bool trace = false;                   // every CAN frame as a line
+    QList<QPair<QString, int>> devices;   // simulated devices: EDS file, node ID
 };
 
 // The simulated gateway: the data areas, the SNMP agent and its
@@ -63,6 +65,8 @@ private:
     std::unique_ptr<Notifications> m_notifications;
     std::unique_ptr<Control> m_control;
     std::unique_ptr<CanopenNode> m_can;
+    std::vector<std::unique_ptr<SimDevice>> m_devices;
+    bool deviceLine(const QString &line);
     bool m_ready = false;
     QList<Event> m_held; // lines said before the ready line
 };

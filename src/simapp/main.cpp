@@ -202,6 +202,7 @@ int main(int argc, char *argv[])
             fail(QStringLiteral("--device %1: give FILE.eds@NODE with a node ID 1-127").arg(device), 2);
         if (options.can == QLatin1String("none"))
             fail(QStringLiteral("--device %1: a simulated device needs a CAN bus (--can)").arg(device), 2);
+        options.devices.append({device.left(device.lastIndexOf(QLatin1Char('@'))), node});
     }
 
     const QStringList args = parser.positionalArguments();

@@ -29,6 +29,20 @@ inline quint16 freeTcpPort()
     return s.serverPort();
 }
 
+// The virtual bus of this test program. A process hosts one bus server, on
+// the port of the first device it opens, so every test of the program uses
+// that one port.
+inline quint16 busPort()
+{
+    static const quint16 port = freeTcpPort();
+    return port;
+}
+
+inline QString busInterface()
+{
+    return QStringLiteral("tcp://127.0.0.1:%1/can0").arg(busPort());
+}
+
 inline void spin(int ms)
 {
     QDeadlineTimer d(ms);

@@ -85,10 +85,7 @@ protected:
     void startNode(sim::GatewayConfig config)
     {
         m_config = std::move(config);
-        // A process hosts one virtual bus server, on the port of its first
-        // device: every test of this program uses that port.
-        static const QString interface = QStringLiteral("tcp://127.0.0.1:%1/can0").arg(freeTcpPort());
-        m_interface = interface;
+        m_interface = busInterface();
         areas = std::make_unique<sim::DataAreas>(64, 64);
         node = std::make_unique<sim::CanopenNode>(m_config, *areas);
         QObject::connect(node.get(), &sim::CanopenNode::event, [this](const sim::Event &e) { events << e.text; });

@@ -74,7 +74,7 @@ TEST(NpmMaster, ReadsAndWritesTheGatewaysObjectsAndStartsIt)
     config.canopen.sdoServerWrite[0] = entry(0x2100, 1, {4, 5}, compiler::kModeWrite);
     config.record.accessCounts = {2, 1, 0, 0, 0, 0};
 
-    const quint16 port = freeTcpPort();
+    const quint16 port = busPort();
     sim::DataAreas areas(64, 64);
     areas.write(sim::Area::Input, 10, QByteArray::fromHex("3412"));
     areas.write(sim::Area::Input, 20, QByteArray::fromHex("78563412"));
