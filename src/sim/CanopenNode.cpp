@@ -235,22 +235,28 @@ bool CanopenNode::start(const QString &can, QString *error)
         emit event(makeWarning(QStringLiteral("CAN bus: %1").arg(m_device->errorString())));
     });
     bootUp();
-    if ((m_config.record.canopenFlags & compiler::kFlagNetworkStart) || m_config.comm.enableRestart) {
-        const int delay = int(qMin<quint32>(m_config.record.canopenDelay, 600000));
-        QTimer::singleShot(delay, this, [this] {
-            if (m_config.comm.enableRestart && !m_config.commDefaults) {
-                for (int i = 0; i < 127; ++i)
-                    if (m_config.record.restartMask[size_t(i / 8)] & (1 << (i % 8))) {
-                        send(kNmt, QByteArray::fromRawData("\x81", 1) + char(i + 1));
-                        emit event(makeEvent(QStringLiteral("restart"), QStringLiteral("restart node %1").arg(i + 1),
-                                             {{QStringLiteral("node"), i + 1}}));
-                    }
-            }
-            if (m_config.record.canopenFlags & compiler::kFlagNetworkStart)
-                send(kNmt, QByteArray("\x01\x00", 2));
-        });
-    }
     return true;
+}
+
+void CanopenNode::startNetwork()
+{
+    if (!(m_config.record.canopenFlags & compiler::kFlagNetworkStart) && !m_config.comm.enableRestart)
+        return;
+    const int delay = int(qMin<quint32>(m_config.record.canopenDelay, 600000));
+    QTimer::singleShot(delay, this, [this] {
+        if (m_config.comm.enableRestart && !m_config.commDefaults) {
+            for (int i = 0; i < 127; ++i)
+                if (m_config.record.restartMask[size_t(i / 8)] & (1 << (i % 8))) {
+                    send(kNmt, QByteArray::fromRawData("\x81", 1) + char(i + 1));
+                    emit event(makeEvent(QStringLiteral("restart"), QStringLiteral("restart node %1").arg(i + 1),
+                                         {{QStringLiteral("node"), i + 1}}));
+                }
+        }
+        if (m_config.record.canopenFlags & compiler::kFlagNetworkStart) {
+            send(kNmt, QByteArray("\x01\x00", 2));
+            setState(NmtState::Operational, QStringLiteral("network start"));
+        }
+    });
 }
 
 void CanopenNode::send(quint32 id, const QByteArray &payload)

@@ -55,6 +55,11 @@ public:
     // `error` set when the bus cannot be opened.
     bool start(const QString &can, QString *error);
 
+    // With Network Start on: after the start-up delay, NMT reset of the
+    // devices to restart (when that option is on), then NMT start of all
+    // nodes, this one included. Call once every device on the bus is up.
+    void startNetwork();
+
     void setTrace(bool on) { m_trace = on; }
     NmtState state() const { return m_state; }
 

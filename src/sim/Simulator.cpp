@@ -188,6 +188,7 @@ bool Simulator::start(QString *error)
                 return false;
             }
         }
+        m_can->startNetwork();
     }
     m_notifications->start();
     m_ready = true;

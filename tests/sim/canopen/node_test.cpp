@@ -164,6 +164,24 @@ TEST_F(CanopenNodeTest, StartsOperationalWhenTheStartUpOptionSaysSo)
     EXPECT_EQ(f->payload(), bytes("05"));
 }
 
+TEST_F(CanopenNodeTest, NetworkStartRestartsTheMarkedDevicesThenStartsAll)
+{
+    sim::GatewayConfig c = testConfig(compiler::kFlagNetworkStart);
+    c.comm.enableRestart = true;
+    c.record.restartMask[0] = 0x40; // bit 6: node 7
+    ASSERT_NO_FATAL_FAILURE(startNode(c));
+    qsizetype from = peer->frames.size();
+    node->startNetwork();
+    auto reset = peer->next(0x000, &from);
+    ASSERT_TRUE(reset);
+    EXPECT_EQ(reset->payload(), bytes("8107"));
+    auto start = peer->next(0x000, &from);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->payload(), bytes("0100"));
+    EXPECT_EQ(node->state(), sim::NmtState::Operational);
+    EXPECT_TRUE(sawEvent(QStringLiteral("restart node 7")));
+}
+
 TEST_F(CanopenNodeTest, SdoServerServesTheTablesAndAbortsWhatItMust)
 {
     ASSERT_NO_FATAL_FAILURE(startNode(testConfig()));
