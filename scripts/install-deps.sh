@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins qt6-translations-l10n
   libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  snmp smitools python3-pysmi npm
+  snmp snmptrapd smitools python3-pysmi npm
+  libsnmp-dev qt6-serialbus-dev
   dpkg-dev fakeroot file lintian desktop-file-utils appstream
 )
 

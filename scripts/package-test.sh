@@ -25,13 +25,13 @@ lintian --fail-on error "$deb" || fail "lintian reports errors"
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 id=com.varnholt.tessel
-for f in usr/bin/tessel usr/bin/tessel-cli \
+for f in usr/bin/tessel usr/bin/tessel-cli usr/bin/tessel-sim \
          usr/share/tessel/LANGUAGE/English.lng usr/share/tessel/LANGUAGE/DefaultFlag.bmp \
          usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/$id.svg \
          usr/share/icons/hicolor/48x48/apps/$id.png usr/share/icons/hicolor/128x128/apps/$id.png \
          usr/share/icons/hicolor/256x256/apps/$id.png \
-         usr/share/man/man1/tessel.1.gz usr/share/man/man1/tessel-cli.1.gz \
+         usr/share/man/man1/tessel.1.gz usr/share/man/man1/tessel-cli.1.gz usr/share/man/man1/tessel-sim.1.gz \
          usr/share/doc/tessel/copyright usr/share/doc/tessel/changelog.gz; do
   [ -f "$root/$f" ] || fail "missing /$f"
 done
@@ -42,7 +42,7 @@ for size in 48 128 256; do
     || fail "the ${size} px icon is not a $size x $size PNG"
 done
 depends="$(dpkg-deb -f "$deb" Depends)"
-for lib in libqt6widgets6 libqt6svg6 libpugixml1v5; do
+for lib in libqt6widgets6 libqt6svg6 libpugixml1v5 libsnmp40; do
   grep -q "$lib" <<<"$depends" || fail "Depends does not name $lib: $depends"
 done
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop entry"
@@ -67,6 +67,9 @@ XML
 grep -q "SDO server read: 1 of 512" "$work/compile.out" || fail "compile counts: $(cat "$work/compile.out")"
 [ "$(stat -c %s "$project/bin/bank1.bin")" = 27136 ] || fail "bank1.bin size"
 [ "$(stat -c %s "$project/bin/bank2.bin")" = 57344 ] || fail "bank2.bin size"
+sim="$root/usr/bin/tessel-sim"
+"$sim" --help | grep -q -- "--traps" || fail "tessel-sim --help"
+echo quit | "$sim" --snmp 127.0.0.1:0 "$project" 2>/dev/null && fail "tessel-sim took port 0"
 
 # The window program keeps its folders in the user's data folder, never
 # beside the executable. It is stopped once they are there.
@@ -80,7 +83,7 @@ for _ in $(seq 1 300); do
 done
 [ -d "$data/PROJECTS" ] || fail "no PROJECTS in $data"
 kill "$app_pid"; wait "$app_pid" 2>/dev/null || true; app_pid=""
-[ -z "$(find "$root/usr/bin" -mindepth 1 ! -name tessel ! -name tessel-cli)" ] || fail "files written beside the executable"
+[ -z "$(find "$root/usr/bin" -mindepth 1 ! -name tessel ! -name tessel-cli ! -name tessel-sim)" ] || fail "files written beside the executable"
 [ -z "$(ls -A "$data/LANGUAGE")" ] || fail "shipped languages copied into the user's folder"
 
 echo "package-test: all checks passed"

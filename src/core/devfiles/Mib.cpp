@@ -1,4 +1,5 @@
 #include "core/devfiles/Mib.h"
+#include "core/devfiles/MibOids.h"
 
 #include "ProductIdentity.h"
 #include "core/base/AtomicFile.h"
@@ -72,6 +73,11 @@ QByteArray number(qsizetype k)
     return QByteArray::number(qlonglong(k));
 }
 
+QByteArray arc(miboid::Arc a)
+{
+    return QByteArray::number(a);
+}
+
 void addObjects(Lines &out, const QList<MibEntry> &entries, bool write)
 {
     const QByteArray parent = write ? "bufferoutval" : "bufferinval";
@@ -99,7 +105,7 @@ void addNotifications(Lines &out, const QList<MibEntry> &entries)
 
 void addBlocks(Lines &out, const char *group, const char *access)
 {
-    for (int k = 1; k <= 8; ++k) {
+    for (miboid::Arc k = 1; k <= miboid::kBlockCount; ++k) {
         const QByteArray n = QByteArray::number(k);
         out.add(QByteArray(group) + "blk" + n + " OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS " + access
                 + " STATUS current DESCRIPTION \"data block n." + n + "\" ::= { " + group + ' ' + n + " }");
@@ -183,28 +189,28 @@ QByteArray mibText(const MibLists &lists)
     out.add("    REVISION     \"200202060000Z\"");
     out.add("    DESCRIPTION");
     out.add("\t\"First draft\"");
-    out.add("    ::= { varnholt 2 }");
-    out.add("varnholt          OBJECT IDENTIFIER ::= { enterprises " + QByteArray::number(product::kMibEnterpriseNumber)
+    out.add("    ::= { varnholt " + arc(miboid::kIdentity) + " }");
+    out.add("varnholt          OBJECT IDENTIFIER ::= { enterprises " + arc(miboid::kEnterprise)
             + " }");
-    out.add("gateway OBJECT IDENTIFIER::= { varnholt 1 }");
-    out.add("application OBJECT IDENTIFIER::= { gateway 1 }");
-    out.add("data OBJECT IDENTIFIER::= { application 1 }");
+    out.add("gateway OBJECT IDENTIFIER::= { varnholt " + arc(miboid::kGateway) + " }");
+    out.add("application OBJECT IDENTIFIER::= { gateway " + arc(miboid::kApplication) + " }");
+    out.add("data OBJECT IDENTIFIER::= { application " + arc(miboid::kData) + " }");
     out.add("hellostring OBJECT-TYPE SYNTAX OCTET STRING MAX-ACCESS read-only  STATUS current  DESCRIPTION \"\" "
-            "::= { data 1}");
+            "::= { data " + arc(miboid::kHelloString) + "}");
     out.add("countin  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-only  STATUS current  DESCRIPTION \"\" "
-            "::= { data 2}");
+            "::= { data " + arc(miboid::kCountIn) + "}");
     out.add("countout  OBJECT-TYPE SYNTAX INTEGER       MAX-ACCESS read-write STATUS current  DESCRIPTION \"\" "
-            "::= { data 3}");
-    out.add("bufferin OBJECT IDENTIFIER::= { data 4 }");
+            "::= { data " + arc(miboid::kCountOut) + "}");
+    out.add("bufferin OBJECT IDENTIFIER::= { data " + arc(miboid::kBufferIn) + " }");
     addBlocks(out, "bufferin", "read-only");
-    out.add(" bufferinval OBJECT IDENTIFIER::= { bufferin 9 }");
+    out.add(" bufferinval OBJECT IDENTIFIER::= { bufferin " + arc(miboid::kValues) + " }");
     addObjects(out, lists.read, false);
-    out.add("bufferout OBJECT IDENTIFIER::= { data 5 }");
+    out.add("bufferout OBJECT IDENTIFIER::= { data " + arc(miboid::kBufferOut) + " }");
     addBlocks(out, "bufferout", "read-write");
-    out.add(" bufferoutval OBJECT IDENTIFIER::= { bufferout 9 }");
+    out.add(" bufferoutval OBJECT IDENTIFIER::= { bufferout " + arc(miboid::kValues) + " }");
     addObjects(out, lists.write, true);
-    out.add("traps OBJECT IDENTIFIER::= { application 2 }");
-    out.add(" trapsval OBJECT IDENTIFIER::= { traps 1 }");
+    out.add("traps OBJECT IDENTIFIER::= { application " + arc(miboid::kTraps) + " }");
+    out.add(" trapsval OBJECT IDENTIFIER::= { traps " + arc(miboid::kTrapsVal) + " }");
     addNotifications(out, lists.read);
     out.add("END");
     return out.text();

@@ -1,0 +1,170 @@
+// tessel-sim as a process: ports taken, junk on the wire, ending, JSON lines.
+#include "SimGateway.h"
+#include "core/compiler/Compiler.h"
+#include "core/project/ProjectFiles.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+using simtest::SimGateway;
+
+TEST(SimProcess, APortAlreadyTakenEndsItAtOnceNamingThePort)
+{
+    QUdpSocket taken;
+    ASSERT_TRUE(taken.bind(QHostAddress::LocalHost, 0));
+    simtest::Project project;
+    project.write("ParGen.xml", simtest::parGen(simtest::versionElements(2)));
+    QProcess p;
+    p.start(simtest::simProgram(), {QStringLiteral("--snmp"), simtest::local(taken.localPort()), QStringLiteral("--traps"),
+                                    simtest::local(simtest::freeUdpPort()), project.path()});
+    ASSERT_TRUE(p.waitForFinished(15000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(err.contains(simtest::local(taken.localPort()))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("in use"))) << err.toStdString();
+}
+
+TEST(SimProcess, WrongArgumentsAndProjectsAreRefusedWithAReason)
+{
+    simtest::Project broken;
+    broken.write("SNMP_Trap.xml", "<SNMP_Trap");
+    const struct
+    {
+        QStringList args;
+        const char *says;
+    } cases[] = {
+        {{"--snmp", "localhost:1161", broken.path()}, "--snmp"},
+        {{"--snmp", "127.0.0.1:0", broken.path()}, "--snmp"},
+        {{"--traps", "127.0.0.1", broken.path()}, "--traps"},
+        {{"--can", "virtualcan", broken.path()}, "--can"},
+        {{}, "PROJECT_DIR"},
+        {{"/nonexistent/project"}, "/nonexistent/project"},
+        {{broken.path()}, "SNMP_Trap.xml"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        QProcess p;
+        p.start(simtest::simProgram(), c.args);
+        ASSERT_TRUE(p.waitForFinished(15000));
+        EXPECT_NE(p.exitCode(), 0);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_TRUE(err.contains(QLatin1String(c.says))) << err.toStdString();
+    }
+}
+
+TEST(SimProcess, JunkDatagramsNeverStopTheAgent)
+{
+    SimGateway gw(simtest::versionElements(2));
+    ASSERT_TRUE(gw.ok());
+    QUdpSocket s;
+    const QList<QByteArray> junk = {
+        QByteArray(), QByteArray(1, '\0'), QByteArray(1400, '\xff'), QByteArray::fromHex("3082ffff0201"),
+        QByteArray::fromHex("300302010a"), QByteArray::fromHex("302902010104067075626c6963a01c0204"),
+        QByteArray::fromHex("3081") + QByteArray(200, 'A'),
+    };
+    for (int round = 0; round < 20; ++round)
+        for (const QByteArray &d : junk)
+            s.writeDatagram(d, QHostAddress::LocalHost, gw.snmpPort());
+    const auto r = gw.tool("snmpget", {QStringLiteral("-v2c"), QStringLiteral("-c"), QStringLiteral("public")},
+                           {QStringLiteral(".1.3.6.1.4.1.32473.1.1.1.1.0")}, false);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\"gw1\""))) << r.all().toStdString();
+    EXPECT_EQ(gw.control(QStringLiteral("get output 0 1")), QStringLiteral("output 0: 00"));
+}
+
+TEST(SimProcess, QuitAndCtrlCEndCleanlyAndFreeThePort)
+{
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "SIGINT" : "quit");
+        SimGateway gw(simtest::versionElements(2));
+        ASSERT_TRUE(gw.ok());
+        if (bySignal)
+            ::kill(pid_t(gw.sim().process().processId()), SIGINT);
+        else
+            gw.sim().send(QStringLiteral("quit"));
+        ASSERT_TRUE(gw.sim().process().waitForFinished(10000));
+        EXPECT_EQ(gw.sim().process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(gw.sim().process().exitCode(), 0) << gw.sim().stderrText().toStdString();
+        QUdpSocket again;
+        EXPECT_TRUE(again.bind(QHostAddress::LocalHost, gw.snmpPort()));
+    }
+}
+
+TEST(SimProcess, JsonMakesEveryLineAnObject)
+{
+    SimGateway gw(simtest::versionElements(2), {QStringLiteral("--json")});
+    const QJsonObject ready = QJsonDocument::fromJson(gw.readyLine().toUtf8()).object();
+    EXPECT_EQ(ready.value(QStringLiteral("event")).toString(), QStringLiteral("ready"));
+    EXPECT_EQ(ready.value(QStringLiteral("snmp")).toString(), simtest::local(gw.snmpPort()));
+    EXPECT_EQ(ready.value(QStringLiteral("can")).toString(), QStringLiteral("none"));
+    EXPECT_EQ(ready.value(QStringLiteral("node")).toInt(), 5);
+    gw.sim().send(QStringLiteral("set output 0 01"));
+    gw.sim().send(QStringLiteral("get output 0 2"));
+    gw.sim().send(QStringLiteral("nonsense"));
+    const QString error = gw.sim().waitFor(QStringLiteral("\"error\""));
+    EXPECT_FALSE(error.isNull());
+    const QString get = gw.sim().waitFor(QStringLiteral("\"get\""));
+    EXPECT_EQ(QJsonDocument::fromJson(get.toUtf8()).object().value(QStringLiteral("bytes")).toString(),
+              QStringLiteral("01 00"));
+    for (const QString &line : gw.sim().lines()) {
+        SCOPED_TRACE(line.toStdString());
+        QJsonParseError e;
+        const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8(), &e);
+        EXPECT_EQ(e.error, QJsonParseError::NoError);
+        EXPECT_TRUE(doc.isObject());
+    }
+}
+
+TEST(SimProcess, BankImagesRunWithTheEditorsDefaultsAndTheProjectIsNeverWritten)
+{
+    simtest::Project project;
+    project.write("ParGen.xml", simtest::parGen(simtest::versionElements(2)));
+    project.write("SNMP_Trap.xml", simtest::testSnmpTable());
+    // A run from the project leaves it as it was: no bin/ appears.
+    {
+        simtest::LineProcess sim;
+        sim.start(simtest::simProgram(), {QStringLiteral("--snmp"), simtest::local(simtest::freeUdpPort()),
+                                          QStringLiteral("--traps"), simtest::local(simtest::freeUdpPort()),
+                                          project.path()});
+        ASSERT_TRUE(sim.nextLine().startsWith(QStringLiteral("ready ")));
+        sim.send(QStringLiteral("quit"));
+        ASSERT_TRUE(sim.process().waitForFinished(10000));
+    }
+    EXPECT_FALSE(QFileInfo::exists(project.path() + QStringLiteral("/bin")));
+
+    const compiler::Compilation c = compiler::compileProject(ProjectFiles::inFolder(project.path()));
+    QTemporaryDir banks;
+    ASSERT_TRUE(testsupport::writeAll(banks.filePath(QStringLiteral("b1.bin")), c.bank1));
+    ASSERT_TRUE(testsupport::writeAll(banks.filePath(QStringLiteral("b2.bin")), c.bank2));
+    simtest::LineProcess sim;
+    const quint16 port = simtest::freeUdpPort();
+    sim.start(simtest::simProgram(), {QStringLiteral("--snmp"), simtest::local(port), QStringLiteral("--traps"),
+                                      simtest::local(simtest::freeUdpPort()), QStringLiteral("--banks"),
+                                      banks.filePath(QStringLiteral("b1.bin")), banks.filePath(QStringLiteral("b2.bin"))});
+    ASSERT_TRUE(sim.nextLine().startsWith(QStringLiteral("ready ")));
+    EXPECT_TRUE(sim.waitFor(QStringLiteral("snmp v3")).contains(QStringLiteral("settings=defaults")));
+    EXPECT_FALSE(sim.waitFor(QStringLiteral("warning: bank images carry no SNMP agent settings")).isNull());
+    // The tables come from the images: the same objects, the same areas.
+    EXPECT_FALSE(sim.waitFor(QStringLiteral("object read 4 tick .1.3.6.1.4.1.32473.1.1.1.4.9.4.0 community=public int "
+                                            "output 30.0/8 none traps=timer period=300ms"))
+                     .isNull());
+    EXPECT_FALSE(sim.waitFor(QStringLiteral("object write 3 level .1.3.6.1.4.1.32473.1.1.1.5.9.3.0 community=secret2 int "
+                                            "input 16.0/16 int*10"))
+                     .isNull());
+    sim.send(QStringLiteral("get input 63 1"));
+    EXPECT_EQ(sim.waitFor(QStringLiteral("input 63")), QStringLiteral("input 63: 00"));
+    // The communities of the images are not served: the defaults are SNMPv3.
+    const QTemporaryDir tools;
+    const auto r = simtest::runTool(QStringLiteral("snmpget"),
+                                    {QStringLiteral("-v2c"), QStringLiteral("-c"), QStringLiteral("public"), QStringLiteral("-t"),
+                                     QStringLiteral("1"), QStringLiteral("-r"), QStringLiteral("0"), simtest::local(port),
+                                     QStringLiteral(".1.3.6.1.4.1.32473.1.1.1.1.0")},
+                                    simtest::toolEnvironment(tools.path()));
+    EXPECT_TRUE(r.all().contains(QStringLiteral("Timeout"))) << r.all().toStdString();
+}
+
+} // namespace

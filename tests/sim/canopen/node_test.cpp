@@ -1,0 +1,370 @@
+// The gateway's CANopen node against a plain CAN peer on a virtual bus of
+// the test's own: NMT, heartbeat, SDO server, PDOs, SYNC, SDO client, node
+// guarding, and frames it must shrug off.
+
+#include "CanBusPeer.h"
+
+#include <QtEndian>
+
+using namespace cantest;
+using compiler::AccessEntry;
+
+namespace {
+
+constexpr int kNode = 5;
+constexpr int kDevice = 7;
+
+AccessEntry sdoEntry(quint16 index, quint8 sub, std::initializer_list<quint16> addresses, quint8 mode = 0,
+                     quint8 node = 0, quint32 time = 0)
+{
+    AccessEntry e;
+    e.index = index;
+    e.subIndex = sub;
+    e.nodeId = node;
+    e.time = time;
+    e.byteCount = quint8(addresses.size());
+    e.address = {0, 0, 0, 0, 0, 0, 0, 0};
+    int k = 4;
+    for (quint16 a : addresses)
+        e.address[size_t(k++)] = a;
+    e.mode = mode;
+    return e;
+}
+
+AccessEntry pdoEntry(quint32 cobId, std::initializer_list<quint16> addresses, quint8 mode, quint32 time)
+{
+    AccessEntry e;
+    e.cobId = cobId;
+    e.time = time;
+    e.byteCount = quint8(addresses.size());
+    e.address = {0, 0, 0, 0, 0, 0, 0, 0};
+    int k = 0;
+    for (quint16 a : addresses)
+        e.address[size_t(k++)] = a;
+    e.mode = mode;
+    return e;
+}
+
+// Node 5; areas of 64 bytes; heartbeat 100 ms; SDO time-out 300 ms.
+//   server read 2000sub1 (input 10, 11), 2000sub2 (input 20 ... 23), write 2100sub1 (output 4, 5)
+//   receive PDO 200 + ID (output 30 ... 32, time-out 300 ms)
+//   transmit PDO 180 + ID on change (input 40, 41), 280 every 2nd SYNC (input 42)
+//   client read node 7 3000sub0 (output 50, 51) every 50 ms, write 3001sub0 (input 44) on change
+//   node 7 guarded every 50 ms, life time factor 3
+sim::GatewayConfig testConfig(quint32 flags = 0)
+{
+    sim::GatewayConfig c;
+    c.record.nodeId = kNode;
+    c.record.inputSize = 64;
+    c.record.outputSize = 64;
+    c.record.canopenFlags = flags;
+    c.record.sdoTimeout = 300;
+    c.record.syncTime = 100 * 1000;
+    const char name[] = "gw-test";
+    std::copy(name, name + 7, c.record.stationName.begin());
+    c.comm.heartbeatTime = QStringLiteral("100");
+    c.commDefaults = false;
+    auto &t = c.canopen;
+    t.sdoServerRead[0] = sdoEntry(0x2000, 1, {10, 11});
+    t.sdoServerRead[1] = sdoEntry(0x2000, 2, {20, 21, 22, 23});
+    t.sdoServerWrite[0] = sdoEntry(0x2100, 1, {4, 5}, compiler::kModeWrite);
+    t.receivePdo[0] = pdoEntry(0x200, {30, 31, 32}, compiler::kModeAddId, 300);
+    t.transmitPdo[0] = pdoEntry(0x180, {40, 41}, compiler::kModeWrite | compiler::kModeOnChange | compiler::kModeAddId, 0);
+    t.transmitPdo[1] = pdoEntry(0x280, {42}, compiler::kModeSync | compiler::kModeWrite, 2);
+    t.sdoClientRead[0] = sdoEntry(0x3000, 0, {50, 51}, 0, kDevice, 50);
+    t.sdoClientWrite[0] = sdoEntry(0x3001, 0, {44}, compiler::kModeWrite | compiler::kModeOnChange, kDevice, 0);
+    c.record.accessCounts = {2, 1, 1, 1, 1, 2};
+    t.nodeGuard[0] = {50, kDevice, 3};
+    c.record.nodeGuardCount = 1;
+    return c;
+}
+
+class CanopenNodeTest : public ::testing::Test
+{
+protected:
+    void startNode(sim::GatewayConfig config)
+    {
+        m_config = std::move(config);
+        m_interface = busInterface();
+        areas = std::make_unique<sim::DataAreas>(64, 64);
+        node = std::make_unique<sim::CanopenNode>(m_config, *areas);
+        QObject::connect(node.get(), &sim::CanopenNode::event, [this](const sim::Event &e) { events << e.text; });
+        QString error;
+        ASSERT_TRUE(node->start(QStringLiteral("virtualcan:") + m_interface, &error)) << error.toStdString();
+        peer = std::make_unique<Peer>(m_interface);
+        ASSERT_TRUE(peer->ok());
+    }
+    void TearDown() override
+    {
+        peer.reset();
+        node.reset();
+    }
+    bool sawEvent(const QString &start, int ms = 3000)
+    {
+        return waitUntil([&] { return std::any_of(events.begin(), events.end(), [&](const QString &t) { return t.startsWith(start); }); }, ms);
+    }
+    void goOperational()
+    {
+        qsizetype from = peer->frames.size();
+        peer->send(0x000, bytes("0105"));
+        ASSERT_TRUE(waitUntil([&] { return node->state() == sim::NmtState::Operational; }));
+        (void)from;
+    }
+    std::optional<QByteArray> sdo(const char *request) { return peer->ask(0x600 + kNode, bytes(request), 0x580 + kNode); }
+
+    std::unique_ptr<sim::DataAreas> areas;
+    std::unique_ptr<sim::CanopenNode> node;
+    std::unique_ptr<Peer> peer;
+    QStringList events;
+
+private:
+    sim::GatewayConfig m_config;
+    QString m_interface;
+};
+
+TEST_F(CanopenNodeTest, BootsUpOnResetAndFollowsNmtWithHeartbeats)
+{
+    ASSERT_NO_FATAL_FAILURE(startNode(testConfig()));
+    EXPECT_EQ(node->state(), sim::NmtState::PreOperational);
+    qsizetype from = peer->frames.size();
+    peer->send(0x000, bytes("8105")); // reset node
+    auto f = peer->next(0x705, &from);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->payload(), bytes("00")) << "boot-up first";
+    struct Step { const char *command; const char *state; };
+    for (const Step &s : {Step{"0100", "05"}, Step{"0205", "04"}, Step{"8000", "7f"}, Step{"0105", "05"}}) {
+        from = peer->frames.size();
+        peer->send(0x000, bytes(s.command));
+        ASSERT_TRUE(waitUntil([&] {
+            for (qsizetype i = from; i < peer->frames.size(); ++i)
+                if (peer->frames[i].frameId() == 0x705 && peer->frames[i].payload() == bytes(s.state))
+                    return true;
+            return false;
+        })) << s.command;
+    }
+    // Heartbeats keep coming at about the configured 100 ms: a few in a second.
+    from = peer->frames.size();
+    spin(1000);
+    EXPECT_GE(peer->count(0x705, from), 4);
+    EXPECT_LE(peer->count(0x705, from), 20);
+    // A command for another node changes nothing.
+    peer->send(0x000, bytes("0206"));
+    spin(300);
+    EXPECT_EQ(node->state(), sim::NmtState::Operational);
+    EXPECT_TRUE(sawEvent(QStringLiteral("nmt stopped node=5")));
+}
+
+TEST_F(CanopenNodeTest, StartsOperationalWhenTheStartUpOptionSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(startNode(testConfig(compiler::kFlagSetOperational)));
+    EXPECT_EQ(node->state(), sim::NmtState::Operational);
+    qsizetype from = peer->frames.size();
+    auto f = peer->next(0x705, &from);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->payload(), bytes("05"));
+}
+
+TEST_F(CanopenNodeTest, NetworkStartRestartsTheMarkedDevicesThenStartsAll)
+{
+    sim::GatewayConfig c = testConfig(compiler::kFlagNetworkStart);
+    c.comm.enableRestart = true;
+    c.record.restartMask[0] = 0x40; // bit 6: node 7
+    ASSERT_NO_FATAL_FAILURE(startNode(c));
+    qsizetype from = peer->frames.size();
+    node->startNetwork();
+    auto reset = peer->next(0x000, &from);
+    ASSERT_TRUE(reset);
+    EXPECT_EQ(reset->payload(), bytes("8107"));
+    auto start = peer->next(0x000, &from);
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->payload(), bytes("0100"));
+    EXPECT_EQ(node->state(), sim::NmtState::Operational);
+    EXPECT_TRUE(sawEvent(QStringLiteral("restart node 7")));
+}
+
+TEST_F(CanopenNodeTest, SdoServerServesTheTablesAndAbortsWhatItMust)
+{
+    ASSERT_NO_FATAL_FAILURE(startNode(testConfig()));
+    areas->write(sim::Area::Input, 10, bytes("3412"));
+    areas->write(sim::Area::Input, 20, bytes("78563412"));
+    struct Case { const char *request; const char *answer; };
+    const Case cases[] = {
+        {"4000200100000000", "4b00200134120000"},  // upload 2 bytes, expedited
+        {"4000200200000000", "4300200278563412"},  // upload 4 bytes
+        {"2b002101cdab0000", "6000210100000000"},  // download 2 bytes into the output area
+        {"4000220000000000", "8000220000000206"},  // no such object
+        {"4000200900000000", "8000200911000906"},  // no such sub-index
+        {"2b002001cdab0000", "8000200102000106"},  // write to a read entry
+        {"4000210100000000", "8000210101000106"},  // read of a write entry
+        {"2f00210111000000", "8000210110000706"},  // wrong length
+        {"e000200100000000", "8000200101000405"},  // unknown command
+    };
+    for (const Case &c : cases) {
+        const auto answer = sdo(c.request);
+        ASSERT_TRUE(answer) << c.request;
+        EXPECT_EQ(answer->toHex(), QByteArray(c.answer)) << c.request;
+    }
+    EXPECT_EQ(areas->read(sim::Area::Output, 4, 2), bytes("cdab"));
+    EXPECT_TRUE(sawEvent(QStringLiteral("sdo abort server 2200sub0 code=06020000")));
+}
+
+TEST_F(CanopenNodeTest, SdoServerTransfersInSegments)
+{
+    ASSERT_NO_FATAL_FAILURE(startNode(testConfig()));
+    // Upload of the device name (7 bytes): initiate with the size, one last segment.
+    auto a = sdo("4008100000000000");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->toHex(), QByteArray("4108100007000000"));
+    a = sdo("6000000000000000");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(quint8(a->at(0)), 0x01) << "toggle 0, 7 bytes, last";
+    EXPECT_EQ(a->mid(1), QByteArray("gw-test"));
+    // Segmented download of 2 bytes; a wrong toggle aborts.
+    a = sdo("2100210102000000");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->toHex(), QByteArray("6000210100000000"));
+    a = sdo("0b11220000000000");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(quint8(a->at(0)), 0x20);
+    EXPECT_EQ(areas->read(sim::Area::Output, 4, 2), bytes("1122"));
+    sdo("2100210102000000");
+    a = sdo("1b33440000000000"); // toggle 1 where 0 is due
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->toHex(), QByteArray("8000210100000305"));
+    EXPECT_EQ(areas->read(sim::Area::Output, 4, 2), bytes("1122"));
+}
+
+TEST_F(CanopenNodeTest, PdosFlowOnlyWhenOperational)
+{
+    ASSERT_NO_FATAL_FAILURE(startNode(testConfig()));
+    peer->send(0x205, bytes("aabbcc"));
+    spin(200);
+    EXPECT_EQ(areas->read(sim::Area::Output, 30, 3), bytes("000000")) << "pre-operational: no PDO";
+
+    ASSERT_NO_FATAL_FAILURE(goOperational());
+    peer->send(0x205, bytes("aabbcc"));
+    ASSERT_TRUE(waitUntil([&] { return areas->read(sim::Area::Output, 30, 3) == bytes("aabbcc"); }));
+    peer->send(0x205, bytes("1122")); // too short: ignored
+    spin(100);
+    EXPECT_EQ(areas->read(sim::Area::Output, 30, 3), bytes("aabbcc"));
+    EXPECT_TRUE(sawEvent(QStringLiteral("rpdo 205 time-out")));
+
+    // Transmit PDO on change of its bytes in the input area.
+    qsizetype from = peer->frames.size();
+    areas->write(sim::Area::Input, 40, bytes("0102"));
+    auto f = peer->next(0x185, &from);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->payload(), bytes("0102"));
+
+    // Transmit PDO every second SYNC.
+    areas->write(sim::Area::Input, 42, bytes("99"));
+    from = peer->frames.size();
+    for (int i = 0; i < 4; ++i) {
+        peer->send(0x080, {});
+        spin(100);
+    }
+    EXPECT_EQ(peer->count(0x280, from), 2);
+    f = peer->next(0x280, &from);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->payload(), bytes("99"));
+}
+
+TEST_F(CanopenNodeTest, ProducesSyncWhenEnabled)
+{
+    ASSERT_NO_FATAL_FAILURE(startNode(testConfig(compiler::kFlagSyncEnable | compiler::kFlagSetOperational)));
+    areas->write(sim::Area::Input, 42, bytes("42"));
+    const qsizetype from = peer->frames.size();
+    spin(1000);
+    EXPECT_GE(peer->count(0x080, from), 4) << "SYNC every 100 ms";
+    EXPECT_GE(peer->count(0x280, from), 2) << "its own SYNCs drive the SYNC PDO";
+}
+
+TEST_F(CanopenNodeTest, SdoClientPollsAndWritesADeviceAndGuardsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(startNode(testConfig()));
+    bool answerGuard = true;
+    bool toggle = false;
+    QByteArray written;
+    peer->onFrame = [&](const QCanBusFrame &f) {
+        if (f.frameId() == 0x600 + kDevice) {
+            const QByteArray p = f.payload();
+            if (quint8(p[0]) == 0x40)
+                peer->send(0x580 + kDevice, bytes("4b003000efbe0000"));
+            else if ((quint8(p[0]) >> 5) == 1) {
+                written = p.mid(4, 1);
+                peer->send(0x580 + kDevice, bytes("6001300000000000"));
+            }
+        } else if (f.frameId() == 0x700 + kDevice && f.frameType() == QCanBusFrame::RemoteRequestFrame && answerGuard) {
+            peer->send(0x700 + kDevice, QByteArray(1, char(0x05 | (toggle ? 0x80 : 0))));
+            toggle = !toggle;
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(goOperational());
+    ASSERT_TRUE(waitUntil([&] { return areas->read(sim::Area::Output, 50, 2) == bytes("efbe"); }));
+    areas->write(sim::Area::Input, 44, bytes("5a"));
+    ASSERT_TRUE(waitUntil([&] { return written == bytes("5a"); }));
+
+    answerGuard = false;
+    EXPECT_TRUE(sawEvent(QStringLiteral("node 7 lost")));
+    answerGuard = true;
+    EXPECT_TRUE(sawEvent(QStringLiteral("node 7 back")));
+}
+
+TEST_F(CanopenNodeTest, SdoClientReportsTimeOutAndAbort)
+{
+    ASSERT_NO_FATAL_FAILURE(startNode(testConfig()));
+    bool abort = false;
+    peer->onFrame = [&](const QCanBusFrame &f) {
+        if (f.frameId() == 0x600 + kDevice && abort && quint8(f.payload()[0]) == 0x40)
+            peer->send(0x580 + kDevice, bytes("8000300000000206"));
+    };
+    ASSERT_NO_FATAL_FAILURE(goOperational());
+    EXPECT_TRUE(sawEvent(QStringLiteral("sdo abort client node=7 3000sub0 code=05040000 (time-out)")));
+    abort = true;
+    EXPECT_TRUE(sawEvent(QStringLiteral("sdo abort client node=7 3000sub0 code=06020000 (aborted)")));
+}
+
+TEST_F(CanopenNodeTest, MalformedFramesAndUnknownIdsNeverStopTheNode)
+{
+    ASSERT_NO_FATAL_FAILURE(startNode(testConfig()));
+    peer->send(0x605, bytes("40"));        // short SDO request
+    peer->send(0x605, {});                 // empty
+    peer->send(0x000, bytes("01"));        // short NMT command
+    peer->send(0x000, bytes("ff05"));      // unknown NMT command
+    peer->send(0x123, bytes("0102030405060708"));
+    QCanBusFrame extended(0x605, bytes("4000200100000000"));
+    extended.setExtendedFrameFormat(true);
+    peer->send(extended);
+    spin(200);
+    EXPECT_EQ(node->state(), sim::NmtState::PreOperational);
+    areas->write(sim::Area::Input, 10, bytes("0100"));
+    const auto a = sdo("4000200100000000");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->toHex(), QByteArray("4b00200101000000"));
+}
+
+TEST(CanopenNodeStart, RefusesWhatCannotOpen)
+{
+    sim::GatewayConfig c = testConfig();
+    sim::DataAreas areas(64, 64);
+    struct Case { QString can; QString says; };
+    const Case cases[] = {
+        {QStringLiteral("nosuchplugin:can0"), QStringLiteral("--can nosuchplugin:can0")},
+        {QStringLiteral("socketcan:can0"), QStringLiteral("SocketCAN")},
+    };
+    for (const Case &k : cases) {
+        sim::CanopenNode node(c, areas);
+        QString error;
+        if (k.can.startsWith(QLatin1String("socketcan")) && QCanBus::instance()->availableDevices(QStringLiteral("socketcan")).size() > 0)
+            continue; // a machine with SocketCAN
+        EXPECT_FALSE(node.start(k.can, &error)) << k.can.toStdString();
+        EXPECT_TRUE(error.contains(k.says)) << error.toStdString();
+    }
+    c.record.nodeId = 0;
+    sim::CanopenNode node(c, areas);
+    QString error;
+    EXPECT_FALSE(node.start(QStringLiteral("virtualcan:can0"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("node ID 0"))) << error.toStdString();
+}
+
+} // namespace
