@@ -5,7 +5,7 @@
 #include "core/canopen/CanopenTables.h"
 #include "core/compiler/Compiler.h"
 #include "core/params/CommParams.h"
-#include "core/project/FileNames.h"
+#include "core/base/FileNames.h"
 #include "core/snmp/SnmpTable.h"
 #include "core/tables/TableSchema.h"
 

@@ -15,7 +15,7 @@ protected:
     {
         if (!simtest::haveSharedMibs())
             GTEST_SKIP() << "the base MIB modules are not at " << simtest::sharedMibs().toStdString()
-                         << " (set TESSEL_SHARED_MIBS to their folder)";
+                         << " (make deps installs the npm package net-snmp into build/npm; TESSEL_BASE_MIBS names another folder)";
         gw = std::make_unique<SimGateway>(simtest::versionElements(2));
         ASSERT_TRUE(gw->ok()) << gw->readyLine().toStdString() << gw->sim().stderrText().toStdString();
     }

@@ -19,7 +19,7 @@ QRegularExpressionMatch engineOf(SimGateway &gw)
 #define REQUIRE_MIBS()                                                                                         \
     if (!simtest::haveSharedMibs())                                                                            \
     GTEST_SKIP() << "the base MIB modules are not at " << simtest::sharedMibs().toStdString()                  \
-                 << " (set TESSEL_SHARED_MIBS to their folder)"
+                 << " (make deps installs the npm package net-snmp into build/npm; TESSEL_BASE_MIBS names another folder)"
 
 TEST(V1Agent, CommunitiesServeVersion1OnlyAndNotificationsAreV1Traps)
 {
