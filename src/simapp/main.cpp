@@ -1,11 +1,13 @@
 // tessel-sim: runs a project, or a pair of bank images, as the gateway would,
 // on this machine; driven by control lines on standard input.
 #include "ProductIdentity.h"
+#include "core/params/CommParams.h"
 #include "sim/GatewayConfig.h"
 #include "sim/Simulator.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSocketNotifier>
@@ -130,8 +132,9 @@ int main(int argc, char *argv[])
         "settings (version, community use, SNMPv3 user, security level, protocols, pass phrases) come "
         "from its ParGen.xml.\n"
         "--banks BANK1 BANK2: the gateway runs from the two bank images. They carry no SNMP agent "
-        "settings, so the communication editor's defaults are used (SNMP v3, empty user, noAuthNoPriv); "
-        "the simulator says so after the ready line.\n\n"
+        "settings, so the communication editor's defaults are used (SNMP v3, empty user, noAuthNoPriv) "
+        "unless --params names a communication parameters file to take them from; the simulator says "
+        "which after the ready line.\n\n"
         "Everything listens on 127.0.0.1 unless told otherwise. Every notification goes to the --traps "
         "address, never to the trap addresses or ports the project configures.\n\n"
         "Control lines on standard input, one a line (answers on standard output):\n"
@@ -176,6 +179,10 @@ int main(int argc, char *argv[])
          QStringLiteral("FILE.eds@NODE")},
         {QStringLiteral("banks"), QStringLiteral("Run from the bank images BANK1 and BANK2 instead of a project."),
          QStringLiteral("BANK1")},
+        {QStringLiteral("params"),
+         QStringLiteral("With --banks: take the settings the images do not carry (SNMP agent, heartbeat, restart) "
+                        "from this communication parameters file, such as a project's ParGen.xml."),
+         QStringLiteral("FILE.xml")},
         {QStringLiteral("json"), QStringLiteral("Print every line as one JSON object.")},
         {QStringLiteral("trace"), QStringLiteral("Print every CAN frame sent and received (can 185 [2] 11 22).")},
     });
@@ -211,8 +218,17 @@ int main(int argc, char *argv[])
         if (parser.isSet(QStringLiteral("banks"))) {
             if (args.size() != 1)
                 fail(QStringLiteral("--banks takes two files: --banks BANK1 BANK2"), 2);
+            const QString paramsFile = parser.value(QStringLiteral("params"));
+            if (parser.isSet(QStringLiteral("params")) && !QFileInfo(paramsFile).isFile())
+                fail(QStringLiteral("--params %1: not a file").arg(paramsFile), 2);
             config = sim::configFromBanks(parser.value(QStringLiteral("banks")), args.first());
+            if (parser.isSet(QStringLiteral("params"))) {
+                config.comm = params::load(paramsFile);
+                config.commDefaults = false;
+            }
         } else {
+            if (parser.isSet(QStringLiteral("params")))
+                fail(QStringLiteral("--params goes with --banks; a project brings its own ParGen.xml"), 2);
             if (args.size() != 1)
                 fail(QStringLiteral("give one PROJECT_DIR, or --banks BANK1 BANK2 (see --help)"), 2);
             config = sim::configFromProject(args.first());

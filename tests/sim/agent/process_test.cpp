@@ -119,7 +119,7 @@ TEST(SimProcess, JsonMakesEveryLineAnObject)
     }
 }
 
-TEST(SimProcess, BankImagesRunWithTheEditorsDefaultsAndTheProjectIsNeverWritten)
+TEST(SimProcess, BankImagesRunWithTheEditorsDefaultsOrGivenSettingsAndTheProjectIsNeverWritten)
 {
     simtest::Project project;
     project.write("ParGen.xml", simtest::parGen(simtest::versionElements(2)));
@@ -165,6 +165,43 @@ TEST(SimProcess, BankImagesRunWithTheEditorsDefaultsAndTheProjectIsNeverWritten)
                                      QStringLiteral(".1.3.6.1.4.1.32473.1.1.1.1.0")},
                                     simtest::toolEnvironment(tools.path()));
     EXPECT_TRUE(r.all().contains(QStringLiteral("Timeout"))) << r.all().toStdString();
+    sim.send(QStringLiteral("quit"));
+    ASSERT_TRUE(sim.process().waitForFinished(10000));
+
+    // With --params the settings come from a communication parameters file:
+    // here SNMP v2c, so the images' communities answer.
+    simtest::LineProcess withParams;
+    const quint16 paramsPort = simtest::freeUdpPort();
+    withParams.start(simtest::simProgram(),
+                     {QStringLiteral("--snmp"), simtest::local(paramsPort), QStringLiteral("--traps"),
+                      simtest::local(simtest::freeUdpPort()), QStringLiteral("--params"),
+                      project.path() + QStringLiteral("/ParGen.xml"), QStringLiteral("--banks"),
+                      banks.filePath(QStringLiteral("b1.bin")), banks.filePath(QStringLiteral("b2.bin"))});
+    ASSERT_TRUE(withParams.nextLine().startsWith(QStringLiteral("ready ")));
+    EXPECT_TRUE(withParams.waitFor(QStringLiteral("snmp v2c")).contains(QStringLiteral("settings=project")));
+    const auto served = simtest::runTool(
+        QStringLiteral("snmpget"),
+        {QStringLiteral("-v2c"), QStringLiteral("-c"), QStringLiteral("public"), QStringLiteral("-t"), QStringLiteral("2"),
+         QStringLiteral("-r"), QStringLiteral("1"), simtest::local(paramsPort), QStringLiteral(".1.3.6.1.4.1.32473.1.1.1.1.0")},
+        simtest::toolEnvironment(tools.path()));
+    EXPECT_FALSE(served.all().contains(QStringLiteral("Timeout"))) << served.all().toStdString();
+    EXPECT_TRUE(served.all().contains(QStringLiteral("STRING"))) << served.all().toStdString();
+}
+
+TEST(SimProcess, ParamsGoOnlyWithBankImages)
+{
+    simtest::Project project;
+    project.write("ParGen.xml", simtest::parGen(simtest::versionElements(2)));
+    for (const QStringList &args :
+         {QStringList{QStringLiteral("--params"), project.path() + QStringLiteral("/ParGen.xml"), project.path()},
+          QStringList{QStringLiteral("--params"), project.path() + QStringLiteral("/none.xml"), QStringLiteral("--banks"),
+                      QStringLiteral("a.bin"), QStringLiteral("b.bin")}}) {
+        QProcess p;
+        p.start(simtest::simProgram(), args);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 2) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(p.readAllStandardError().contains("--params")) << args.join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 } // namespace
