@@ -68,7 +68,10 @@ grep -q "SDO server read: 1 of 512" "$work/compile.out" || fail "compile counts:
 [ "$(stat -c %s "$project/bin/bank1.bin")" = 27136 ] || fail "bank1.bin size"
 [ "$(stat -c %s "$project/bin/bank2.bin")" = 57344 ] || fail "bank2.bin size"
 sim="$root/usr/bin/tessel-sim"
-"$sim" --help | grep -q -- "--traps" || fail "tessel-sim --help"
+# Into a file first: grep -q stops reading early, and the long help would
+# then end on a broken pipe.
+"$sim" --help >"$work/sim-help.txt" || fail "tessel-sim --help failed"
+grep -q -- "--traps" "$work/sim-help.txt" || fail "tessel-sim --help"
 echo quit | "$sim" --snmp 127.0.0.1:0 "$project" 2>/dev/null && fail "tessel-sim took port 0"
 
 # The window program keeps its folders in the user's data folder, never
