@@ -41,6 +41,9 @@ QByteArray usage()
                "                                          the separator is read from the header line and named)\n")
            + lists
            + "       tessel-cli eds-objects FILE.eds [--node N] [--json]  list a device EDS's objects\n"
+             "       tessel-cli fleet TEMPLATE_DIR DEVICES.csv OUT_DIR [--dry-run]\n"
+             "                                          one checked, compiled gateway folder per CSV row, and a\n"
+             "                                          manifest of SHA-256 hashes (OUT_DIR whole or not at all)\n"
              "       tessel-cli -h | --help | -v | --version\n"
              "--json and --strict may also stand before the command (tessel-cli --json check DIR);\n"
              "every word after the command is the command's own.\n"
@@ -113,5 +116,7 @@ int main(int argc, char *argv[])
         return cli::runEdsObjects(rest);
     if (command == QLatin1String("csv"))
         return cli::runCsv(rest);
+    if (command == QLatin1String("fleet"))
+        return cli::runFleet(rest);
     return cli::usageError();
 }
