@@ -175,6 +175,22 @@ void printJson(const Report &report, const OtherLines &other)
 
 } // namespace
 
+bool projectPassesCheck(const QString &folder, QStringList *reasons)
+{
+    const StringTable strings;
+    const Report report = projectcheck::checkProject(folder, strings);
+    const OtherLines other = otherLines(folder);
+    for (const projectcheck::FileStatus &f : report.files)
+        if (!f.ok)
+            reasons->append(QStringLiteral("%1: %2").arg(f.file, f.message));
+    if (other.compileFailed)
+        for (const QString &line : other.compile)
+            reasons->append(QStringLiteral("compile: %1").arg(line));
+    for (const QString &line : other.descriptionStopped)
+        reasons->append(QStringLiteral("description files: %1").arg(line));
+    return report.filesOk() && !other.compileFailed && other.descriptionStopped.isEmpty();
+}
+
 // tessel-cli check [--json] [--strict] PROJECT_DIR: every file through its
 // editor's check, the compile in memory for the rows that would not reach
 // the images, then the findings across the tables. Fails on what fails an

@@ -15,6 +15,11 @@ int runEdsObjects(const QStringList &args);
 int runCsv(QStringList args);
 int runInspect(const QStringList &args);
 int runDecompile(const QStringList &args);
+int runFleet(const QStringList &args);
+
+// What fails `tessel-cli check` without --strict on the project in `folder`:
+// false with one line per reason added to `reasons`.
+bool projectPassesCheck(const QString &folder, QStringList *reasons);
 
 // PROJECT_DIR OUT_FILE commands: checks the call and the folder, then runs
 // `write`, which returns false with a reason when nothing was written.

@@ -44,6 +44,9 @@ QByteArray usage()
            + "       tessel-cli eds-objects FILE.eds [--node N] [--json]  list a device EDS's objects\n"
              "       tessel-cli inspect BANK1 BANK2 [--json]  show the configuration two bank images hold\n"
              "       tessel-cli decompile BANK1 BANK2 OUT_DIR  write the project files that compile to the images\n"
+             "       tessel-cli fleet TEMPLATE_DIR DEVICES.csv OUT_DIR [--dry-run]\n"
+             "                                          one checked, compiled gateway folder per CSV row, and a\n"
+             "                                          manifest of SHA-256 hashes (OUT_DIR whole or not at all)\n"
              "       tessel-cli -h | --help | -v | --version\n"
              "--json and --strict may also stand before the command (tessel-cli --json check DIR);\n"
              "every word after the command is the command's own.\n"
@@ -120,5 +123,7 @@ int main(int argc, char *argv[])
         return cli::runInspect(rest);
     if (command == QLatin1String("decompile"))
         return cli::runDecompile(rest);
+    if (command == QLatin1String("fleet"))
+        return cli::runFleet(rest);
     return cli::usageError();
 }

@@ -40,7 +40,7 @@ TEST(CliDocuments, ManualPageNamesEveryCommandOfTheUsage)
     const testsupport::CliRun run = testsupport::runCli({QStringLiteral("--help")});
     ASSERT_EQ(run.exitCode, 0);
     const QSet<QString> commands = usageCommands(run.out);
-    for (const char *expected : {"compile", "check", "mib", "eds", "csv export", "csv import", "eds-objects"})
+    for (const char *expected : {"compile", "check", "mib", "eds", "csv export", "csv import", "eds-objects", "fleet"})
         EXPECT_TRUE(commands.contains(QLatin1String(expected))) << expected;
 
     const QString manual = sourceFile(QStringLiteral("packaging/tessel-cli.1.in"));
@@ -51,7 +51,7 @@ TEST(CliDocuments, ManualPageNamesEveryCommandOfTheUsage)
         EXPECT_TRUE(manual.contains(QStringLiteral(".B tessel\\-cli ") + roff + QLatin1Char('\n')))
             << "SYNOPSIS lacks " << command.toStdString();
     }
-    for (const char *option : {"\\-\\-json", "\\-\\-strict", "\\-\\-node"})
+    for (const char *option : {"\\-\\-json", "\\-\\-strict", "\\-\\-node", "\\-\\-dry\\-run"})
         EXPECT_TRUE(manual.contains(QLatin1String(option))) << option;
 }
 
