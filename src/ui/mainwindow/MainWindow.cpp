@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <exception>
@@ -366,6 +367,7 @@ void MainWindow::addButton(const Action &action)
     b->setObjectName(QString::fromLatin1(action.objectName));
     b->setIcon(QIcon(QString::fromLatin1(action.icon)));
     m_actions.insert(b, &action);
+    b->installEventFilter(this);
     connect(b, &QAbstractButton::clicked, this, [this, b] { dispatch(b); });
 }
 
@@ -483,6 +485,22 @@ void MainWindow::runOptions()
         saveSettingsOrWarn();
         applyUpdateTimer();
     }
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (button && m_actions.contains(button) && mods == Qt::NoModifier
+            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (!key->isAutoRepeat() && button->isEnabled())
+                button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainWindow::dispatch(QAbstractButton *b)

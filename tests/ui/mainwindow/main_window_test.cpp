@@ -64,6 +64,33 @@ TEST(MainWindow, StepsRefuseWithoutProjectAndIconButtonsWork)
     }
 }
 
+TEST(MainWindow, EnterAndReturnPressTheFocusedButton)
+{
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    MainWindow w(prompter, dir.path());
+    w.show();
+    QAbstractButton *step = w.button(QStringLiteral("Btn_Prm_Gen"));
+    for (const auto &[key, mods] : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers()},
+                                    std::pair{Qt::Key_Enter, Qt::KeyboardModifiers(Qt::KeypadModifier)},
+                                    std::pair{Qt::Key_Space, Qt::KeyboardModifiers()}}) {
+        prompter.clear();
+        step->setFocus();
+        QTest::keyClick(step, key, mods);
+        ASSERT_EQ(prompter.messages().size(), 1) << key;
+        EXPECT_EQ(prompter.lastText(), QStringLiteral("Error! Project not Valid"));
+    }
+    // With Ctrl held, Return is not a press.
+    prompter.clear();
+    QTest::keyClick(step, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    // The icon buttons too: Return on Close closes the window.
+    QAbstractButton *close = w.button(QStringLiteral("Btn_Close"));
+    close->setFocus();
+    QTest::keyClick(close, Qt::Key_Return);
+    EXPECT_FALSE(w.isVisible());
+}
+
 TEST(MainWindow, RestoresLastProjectOnlyWhenItsFolderExists)
 {
     QTemporaryDir dir;
