@@ -253,7 +253,10 @@ MainWindow::MainWindow(Prompter &prompter, const QString &programFolder, const Q
         m_prompter.warning(m_ws.str(Str::LanguageFileNotRead) + QStringLiteral("\n") + languageProblem);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    delete m_overview;
+}
 
 void MainWindow::layOut()
 {
@@ -542,13 +545,13 @@ void MainWindow::showProjectOverview()
         m_prompter.error(QStringLiteral("Error! Project not Valid"));
         return;
     }
+    // Without a parent: a window of its own, which this one can come in
+    // front of. This window deletes it.
     if (!m_overview)
-        m_overview = new ProjectOverview([this] { return m_ws.projectFolder; }, m_ws.strings, m_prompter, this, this);
+        m_overview = new ProjectOverview([this] { return m_ws.projectFolder; }, m_ws.strings, m_prompter, this);
     else
         m_overview->Set_Lang(); // texts of the current language, checked again
-    m_overview->show();
-    m_overview->raise();
-    m_overview->activateWindow();
+    m_overview->showBeside(*this);
 }
 
 void MainWindow::saveSettingsOrWarn()
@@ -573,6 +576,8 @@ void MainWindow::saveSettingsOrWarn()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (m_overview)
+        m_overview->close();
     saveSettingsOrWarn();
     event->accept();
 }
