@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <exception>
@@ -252,7 +253,10 @@ MainWindow::MainWindow(Prompter &prompter, const QString &programFolder, const Q
         m_prompter.warning(m_ws.str(Str::LanguageFileNotRead) + QStringLiteral("\n") + languageProblem);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    delete m_overview;
+}
 
 void MainWindow::layOut()
 {
@@ -366,6 +370,7 @@ void MainWindow::addButton(const Action &action)
     b->setObjectName(QString::fromLatin1(action.objectName));
     b->setIcon(QIcon(QString::fromLatin1(action.icon)));
     m_actions.insert(b, &action);
+    b->installEventFilter(this);
     connect(b, &QAbstractButton::clicked, this, [this, b] { dispatch(b); });
 }
 
@@ -485,6 +490,22 @@ void MainWindow::runOptions()
     }
 }
 
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (button && m_actions.contains(button) && mods == Qt::NoModifier
+            && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (!key->isAutoRepeat() && button->isEnabled())
+                button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void MainWindow::dispatch(QAbstractButton *b)
 {
     const Action *action = m_actions.value(b);
@@ -524,13 +545,13 @@ void MainWindow::showProjectOverview()
         m_prompter.error(QStringLiteral("Error! Project not Valid"));
         return;
     }
+    // Without a parent: a window of its own, which this one can come in
+    // front of. This window deletes it.
     if (!m_overview)
-        m_overview = new ProjectOverview([this] { return m_ws.projectFolder; }, m_ws.strings, m_prompter, this, this);
+        m_overview = new ProjectOverview([this] { return m_ws.projectFolder; }, m_ws.strings, m_prompter, this);
     else
         m_overview->Set_Lang(); // texts of the current language, checked again
-    m_overview->show();
-    m_overview->raise();
-    m_overview->activateWindow();
+    m_overview->showBeside(*this);
 }
 
 void MainWindow::saveSettingsOrWarn()
@@ -555,6 +576,8 @@ void MainWindow::saveSettingsOrWarn()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (m_overview)
+        m_overview->close();
     saveSettingsOrWarn();
     event->accept();
 }

@@ -108,6 +108,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Enter and Return press the focused button, as Space does.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void layOut();

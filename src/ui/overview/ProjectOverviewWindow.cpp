@@ -10,8 +10,10 @@
 #include "ui/tables/TableEditorDialog.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTableWidget>
@@ -62,6 +64,45 @@ QScrollArea *mapArea(QWidget *parent, ByteMapView *view, int top)
 
 } // namespace
 
+QPoint placeBeside(const QRect &anchor, const QSize &frame, const QRect &available)
+{
+    constexpr int kGap = 4;
+    const int rightRoom = available.right() - anchor.right() - kGap;
+    const int leftRoom = anchor.left() - available.left() - kGap;
+    int x;
+    if (rightRoom >= frame.width())
+        x = anchor.right() + 1 + kGap;
+    else if (leftRoom >= frame.width())
+        x = anchor.left() - kGap - frame.width();
+    else if (rightRoom >= leftRoom)
+        x = available.right() + 1 - frame.width();
+    else
+        x = available.left();
+    x = qMax(available.left(), qMin(x, available.right() + 1 - frame.width()));
+    int y = qMin(anchor.top(), available.bottom() + 1 - frame.height());
+    y = qMax(available.top(), y);
+    return {x, y};
+}
+
+void ProjectOverview::showBeside(const QWidget &anchor)
+{
+    if (!isVisible()) {
+        const QScreen *screen = anchor.screen() ? anchor.screen() : QGuiApplication::primaryScreen();
+        // Before its first showing the window has no frame yet: the
+        // anchor's frame margins stand in for its own.
+        const QMargins margins(anchor.geometry().left() - anchor.frameGeometry().left(),
+                               anchor.geometry().top() - anchor.frameGeometry().top(),
+                               anchor.frameGeometry().right() - anchor.geometry().right(),
+                               anchor.frameGeometry().bottom() - anchor.geometry().bottom());
+        const QSize frame = size().grownBy(margins);
+        if (screen)
+            move(placeBeside(anchor.frameGeometry(), frame, screen->availableGeometry()));
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
 ProjectOverview::ProjectOverview(TextSource projectFolder, const StringTable &strings, Prompter &prompter,
                                  QWidget *editors, QWidget *parent)
     : BaseDialog(parent)
@@ -72,7 +113,9 @@ ProjectOverview::ProjectOverview(TextSource projectFolder, const StringTable &st
 {
     setObjectName(QStringLiteral("FProject_Overview"));
     setModal(false);
-    setWindowFlag(Qt::Window);
+    // A window of its own, not a dialog kept above its owner.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
     setFixedClientSize(kClientWidth, kClientHeight);
 
     int top = kHeaderHeight + kMargin;

@@ -10,6 +10,12 @@ class QLabel;
 class QTableWidget;
 class StringTable;
 
+// Where a window of frame size `frame` goes beside the window whose frame is
+// `anchor` on a screen whose free area is `available`: to the right when it
+// fits there, else to the left, else on the side with more room as far out
+// as the screen allows; top edges level, both kept on the screen.
+QPoint placeBeside(const QRect &anchor, const QSize &frame, const QRect &available);
+
 // The whole project at a glance (not modal): both data areas as byte maps,
 // the legend, and every finding of the project check. A double click on a
 // finding opens the editor of its first row with that cell current. The
@@ -25,6 +31,11 @@ public:
                     QWidget *parent = nullptr);
 
     void Set_Lang() override;
+
+    // Shows the window beside `anchor` (moved there when it is not already
+    // on screen) and brings it to the front. It is a window of its own:
+    // `anchor` may come in front of it.
+    void showBeside(const QWidget &anchor);
 
     const projectcheck::Report &report() const { return m_report; }
     ByteMapView *inputMap() const { return m_inputMap; }

@@ -2,6 +2,7 @@
 
 #include "core/tables/GridModel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -21,6 +22,33 @@ ColumnKind kindOf(const QModelIndex &index)
     const GridModel *g = gridOf(index);
     return g ? g->column(index.column()).kind : ColumnKind::Text;
 }
+
+// A cell whose text is none of the items leaves its list with no current
+// item, but the list view makes its first row current when it takes the
+// focus, so Down would go to the second. Until the user has picked a row in
+// the open list, Down goes to the first row and Up to the last.
+class NoCurrentItemKeys : public QObject
+{
+public:
+    NoCurrentItemKeys(QComboBox *box) : QObject(box), m_box(box) { box->view()->installEventFilter(this); }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || m_box->currentIndex() >= 0)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        QAbstractItemView *view = m_box->view();
+        if ((key->key() != Qt::Key_Down && key->key() != Qt::Key_Up) || key->modifiers() != Qt::NoModifier ||
+            view->selectionModel()->hasSelection() || view->model()->rowCount(view->rootIndex()) == 0)
+            return false;
+        const int row = key->key() == Qt::Key_Down ? 0 : view->model()->rowCount(view->rootIndex()) - 1;
+        view->setCurrentIndex(view->model()->index(row, m_box->modelColumn(), view->rootIndex()));
+        return true;
+    }
+
+private:
+    QComboBox *m_box;
+};
 
 } // namespace
 
@@ -132,6 +160,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         box->setEditable(false);
         box->addItems(col.items);
         box->setMaxVisibleItems(16);
+        new NoCurrentItemKeys(box);
         // A choice is a finished edit: write it at once.
         connect(box, &QComboBox::activated, this, [this, box] { emit const_cast<GridDelegate *>(this)->commitData(box); });
         return box;
@@ -141,6 +170,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->addItems(col.items);
+        new NoCurrentItemKeys(box);
         // The items are suggestions only: the cell keeps the text exactly as
         // typed. No completer, and Enter does not look the text up among the
         // items (that lookup ignores case and would replace the text).
@@ -166,11 +196,16 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
     const QString text = index.data(Qt::EditRole).toString();
     if (auto *box = qobject_cast<QComboBox *>(editor)) {
         if (box->isEditable()) {
+            // The list's current item is the cell's own (none when the text
+            // is not an item), so that Down in the open list goes to the item
+            // below it; setCurrentIndex() replaces the edit text, so the text
+            // comes after.
+            box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
             box->setEditText(text);
             // As in a text cell, the first key typed replaces the text.
             box->lineEdit()->selectAll();
         } else {
-            box->setCurrentIndex(box->findText(text, Qt::MatchExactly));
+            box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
         }
         return;
     }

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -314,6 +315,26 @@ bool GridView::atFirstCell() const
     return i.isValid() && i.row() == 0 && i.column() <= qMax(1, firstShownDataColumn(*m_grid));
 }
 
+bool GridView::openDropDown()
+{
+    const QModelIndex i = currentIndex();
+    if (!m_grid || !i.isValid() || i.column() == 0 || !(m_grid->flags(i) & Qt::ItemIsEditable))
+        return false;
+    const ColumnKind kind = m_grid->column(i.column()).kind;
+    if (kind != ColumnKind::List && kind != ColumnKind::Combo)
+        return false;
+    if (!edit(i, QAbstractItemView::EditKeyPressed, nullptr))
+        return false;
+    for (QComboBox *box : viewport()->findChildren<QComboBox *>()) {
+        if (!box->isHidden() && box->geometry() == visualRect(i)) {
+            box->setFocus();
+            box->showPopup();
+            return true;
+        }
+    }
+    return true;
+}
+
 void GridView::showContextMenuAtCurrentCell()
 {
     const QRect cell = visualRect(currentIndex());
@@ -330,6 +351,16 @@ void GridView::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
         commitOpenEditor();
         showContextMenuAtCurrentCell();
+        event->accept();
+        return;
+    }
+    // Alt+Down, Alt+Up and F4 open a list cell's drop-down, as on a combo
+    // box, instead of moving the current cell.
+    const QKeyCombination combo = event->keyCombination();
+    if (state() != QAbstractItemView::EditingState &&
+        (combo == QKeyCombination(Qt::AltModifier, Qt::Key_Down) ||
+         combo == QKeyCombination(Qt::AltModifier, Qt::Key_Up) || combo == QKeyCombination(Qt::Key_F4)) &&
+        openDropDown()) {
         event->accept();
         return;
     }

@@ -83,6 +83,9 @@ private:
     bool atLastCell() const;
     bool atFirstCell() const;
     void showContextMenuAtCurrentCell();
+    // Opens the editor of the current list cell with its list shown; false
+    // when the current cell has no list.
+    bool openDropDown();
     void moveToNextCell();
     void updateUndoActions();
     bool handleEditKey(QKeyEvent *event);

@@ -1,5 +1,7 @@
 #include "UiTestSupport.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/overview/ProjectOverviewWindow.h"
+#include "core/project/Projects.h"
 #include "ui/project/NewConfDialog.h"
 #include "ui/project/OpenConfDialog.h"
 #include "core/base/Prompter.h"
@@ -9,6 +11,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QWindow>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -62,6 +66,62 @@ TEST(MainWindow, StepsRefuseWithoutProjectAndIconButtonsWork)
         EXPECT_EQ(prompter.messages()[0].kind, ScriptedPrompter::Kind::Error);
         EXPECT_EQ(prompter.lastText(), QStringLiteral("Error! Project not Valid"));
     }
+}
+
+TEST(MainWindow, EnterAndReturnPressTheFocusedButton)
+{
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    MainWindow w(prompter, dir.path());
+    w.show();
+    QAbstractButton *step = w.button(QStringLiteral("Btn_Prm_Gen"));
+    for (const auto &[key, mods] : {std::pair{Qt::Key_Return, Qt::KeyboardModifiers()},
+                                    std::pair{Qt::Key_Enter, Qt::KeyboardModifiers(Qt::KeypadModifier)},
+                                    std::pair{Qt::Key_Space, Qt::KeyboardModifiers()}}) {
+        prompter.clear();
+        step->setFocus();
+        QTest::keyClick(step, key, mods);
+        ASSERT_EQ(prompter.messages().size(), 1) << key;
+        EXPECT_EQ(prompter.lastText(), QStringLiteral("Error! Project not Valid"));
+    }
+    // With Ctrl held, Return is not a press.
+    prompter.clear();
+    QTest::keyClick(step, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    // The icon buttons too: Return on Close closes the window.
+    QAbstractButton *close = w.button(QStringLiteral("Btn_Close"));
+    close->setFocus();
+    QTest::keyClick(close, Qt::Key_Return);
+    EXPECT_FALSE(w.isVisible());
+}
+
+// The overview is a window of its own beside the main window: no parent and
+// no transient owner, so the main window can come in front of it.
+TEST(MainWindow, ProjectOverviewOpensBesideAsItsOwnWindow)
+{
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    MainWindow w(prompter, dir.path());
+    ASSERT_EQ(projects::create(w.workspace(), QStringLiteral("Demo")), projects::CreateResult::Created);
+    w.Set_Files();
+    w.move(0, 0);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.button(QStringLiteral("Btn_Overview")), Qt::LeftButton);
+    ProjectOverview *overview = w.projectOverview();
+    ASSERT_NE(overview, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(overview));
+    EXPECT_EQ(overview->parentWidget(), nullptr);
+    EXPECT_TRUE(overview->isWindow());
+    EXPECT_FALSE(overview->windowFlags().testFlag(Qt::Dialog));
+    ASSERT_NE(overview->windowHandle(), nullptr);
+    EXPECT_EQ(overview->windowHandle()->transientParent(), nullptr);
+    EXPECT_EQ(overview->frameGeometry().topLeft(),
+              placeBeside(w.frameGeometry(), overview->frameGeometry().size(), w.screen()->availableGeometry()));
+    EXPECT_FALSE(overview->frameGeometry().center() == w.frameGeometry().center());
+    // Closing the main window closes the overview.
+    w.close();
+    EXPECT_FALSE(overview->isVisible());
 }
 
 TEST(MainWindow, RestoresLastProjectOnlyWhenItsFolderExists)

@@ -180,3 +180,37 @@ TEST_F(OverviewTest, LegendNamesTheTablesInTheChosenLanguage)
         QStringLiteral("Meldungen: Fehler 0, Warnungen ")))
         << overview.findingsList()->horizontalHeaderItem(0)->text().toStdString();
 }
+
+namespace {
+
+struct PlaceCase
+{
+    const char *name;
+    QRect anchor;
+    QPoint expected;
+};
+
+// The overview (1240x700 with its frame) beside the main window.
+TEST(OverviewPlace, BesideTheMainWindowWhereTheScreenAllows)
+{
+    const QRect screen(0, 0, 1920, 1040);
+    const QSize frame(1240, 700);
+    const PlaceCase cases[] = {
+        {"room on the right", QRect(0, 50, 660, 680), QPoint(664, 50)},
+        {"room only on the left", QRect(1260, 50, 660, 680), QPoint(16, 50)},
+        {"centred: more room right, kept on screen", QRect(600, 200, 700, 680), QPoint(1920 - 1240, 200)},
+        {"more room left", QRect(1000, 500, 700, 680), QPoint(0, 340)},
+        {"low on the screen: top raised", QRect(0, 900, 660, 130), QPoint(664, 340)},
+    };
+    for (const PlaceCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at = placeBeside(c.anchor, frame, screen);
+        EXPECT_EQ(at, c.expected);
+        EXPECT_TRUE(screen.contains(QRect(at, frame))) << at.x() << "," << at.y();
+    }
+    // A screen smaller than the window: its top left corner.
+    EXPECT_EQ(placeBeside(QRect(10, 10, 700, 680), frame, QRect(0, 0, 800, 600)), QPoint(0, 0));
+}
+
+} // namespace
+

@@ -2,6 +2,7 @@
 #include "core/tables/GridModel.h"
 #include "ui/widgets/GridView.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -288,6 +289,67 @@ TEST(GridView, TabLeavesTheGridAtItsEndsAndShiftF10OpensTheMenu)
     QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
     closer.stop();
     EXPECT_TRUE(shown.contains(QStringLiteral("Entry"))) << shown.join('|').toStdString();
+}
+
+// Alt+Down (or F4) on a list cell opens its drop-down with the cell's own
+// item current: Down then Enter picks the item below it (the first item when
+// the cell holds none).
+TEST(GridView, AltDownThenDownPicksTheItemBelowTheCellsOwn)
+{
+    GridColumn number;
+    GridColumn list;
+    list.kind = ColumnKind::List;
+    list.items = {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")};
+    GridColumn combo = list;
+    combo.kind = ColumnKind::Combo;
+    GridModel g(3, QList<GridColumn>{number, list, combo});
+    GridView view;
+    view.resize(400, 200);
+    view.setGrid(&g);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+
+    struct Case
+    {
+        int column;
+        const char *before;
+        QKeyCombination open;
+        const char *after;
+    };
+    const Case cases[] = {
+        {1, "", QKeyCombination(Qt::AltModifier, Qt::Key_Down), "Alpha"},
+        {1, "Alpha", QKeyCombination(Qt::AltModifier, Qt::Key_Down), "Beta"},
+        {1, "Beta", QKeyCombination(Qt::Key_F4), "Gamma"},
+        {2, "", QKeyCombination(Qt::AltModifier, Qt::Key_Down), "Alpha"},
+        {2, "Alpha", QKeyCombination(Qt::AltModifier, Qt::Key_Down), "Beta"},
+        {2, "Beta", QKeyCombination(Qt::AltModifier, Qt::Key_Up), "Gamma"},
+        {2, "beta", QKeyCombination(Qt::AltModifier, Qt::Key_Down), "Alpha"}, // not an item: none current
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " in column " + std::to_string(c.column));
+        g.setText(2, c.column, QString::fromLatin1(c.before));
+        view.setFocus();
+        view.selectCell(2, c.column);
+        QTest::keyClick(&view, c.open.key(), c.open.keyboardModifiers());
+        EXPECT_EQ(view.currentDataRow(), 2);
+        QComboBox *box = view.viewport()->findChild<QComboBox *>();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([box] { return box->view()->isVisible(); }));
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        view.commitOpenEditor();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(g.text(2, c.column), QString::fromLatin1(c.after));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A text cell keeps Alt+Down as a move.
+    GridModel plain(3, QList<GridColumn>{number, GridColumn(), GridColumn()});
+    view.setGrid(&plain);
+    view.setFocus();
+    view.selectCell(1, 1);
+    QTest::keyClick(&view, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(view.currentDataRow(), 2);
 }
 
 } // namespace

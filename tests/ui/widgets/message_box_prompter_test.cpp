@@ -3,7 +3,9 @@
 #include "ui/widgets/MessageBoxPrompter.h"
 
 #include <QAbstractButton>
+#include <QKeySequence>
 #include <QMessageBox>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -33,11 +35,11 @@ const char16_t *const kTranslation = u"STR2034 = Fehler\r\nSTR2035 = Warnung\r\n
 QString buttonText(Kind kind, QMessageBox::StandardButton b, bool translated)
 {
     if (b == QMessageBox::Yes)
-        return translated ? QStringLiteral("Ja") : QStringLiteral("Yes");
+        return translated ? QStringLiteral("&Ja") : QStringLiteral("&Yes");
     if (b == QMessageBox::No)
-        return translated ? QStringLiteral("Nein") : QStringLiteral("No");
+        return translated ? QStringLiteral("&Nein") : QStringLiteral("&No");
     Q_UNUSED(kind);
-    return translated ? QStringLiteral("Gut") : QStringLiteral("OK");
+    return translated ? QStringLiteral("&Gut") : QStringLiteral("&OK");
 }
 
 class MessageBoxText : public ::testing::TestWithParam<BoxCase>
@@ -81,8 +83,8 @@ TEST(MessageBoxPrompter, WithoutATableTheBuiltInTextsServe)
     MessageBoxPrompter prompter;
     const std::unique_ptr<QMessageBox> box = prompter.makeBox(Kind::Question, QStringLiteral("?"));
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Confirm"));
-    EXPECT_EQ(box->button(QMessageBox::Yes)->text(), QStringLiteral("Yes"));
-    EXPECT_EQ(box->button(QMessageBox::No)->text(), QStringLiteral("No"));
+    EXPECT_EQ(box->button(QMessageBox::Yes)->text(), QStringLiteral("&Yes"));
+    EXPECT_EQ(box->button(QMessageBox::No)->text(), QStringLiteral("&No"));
 }
 
 TEST(MessageBoxPrompter, TheTableIsReadWhenTheBoxIsShown)
@@ -94,7 +96,7 @@ TEST(MessageBoxPrompter, TheTableIsReadWhenTheBoxIsShown)
     strings.applyLanguageText(QString::fromUtf16(kTranslation));
     const std::unique_ptr<QMessageBox> box = prompter.makeBox(Kind::Error, QStringLiteral("x"));
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Fehler"));
-    EXPECT_EQ(box->button(QMessageBox::Ok)->text(), QStringLiteral("Gut"));
+    EXPECT_EQ(box->button(QMessageBox::Ok)->text(), QStringLiteral("&Gut"));
 }
 
 struct AnswerCase
@@ -131,7 +133,7 @@ TEST_P(AskYesNo, OnlyYesIsYes)
             box->button(c.pressed)->click();
     });
     EXPECT_EQ(prompter.askYesNo(QStringLiteral("Sure?")), c.expected);
-    EXPECT_EQ(seenYes, QStringLiteral("Ja"));
+    EXPECT_EQ(seenYes, QStringLiteral("&Ja"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, AskYesNo,
@@ -140,6 +142,71 @@ INSTANTIATE_TEST_SUITE_P(Answers, AskYesNo,
                                            AnswerCase{"escape", QMessageBox::NoButton, false}),
                          [](const ::testing::TestParamInfo<AnswerCase> &info) {
                              return std::string(info.param.name);
+                         });
+
+// Alt+letter answers a question in every shipped language.
+struct MnemonicCase
+{
+    const char *language; // file name without .lng; "" = the built-in texts
+    Qt::Key yes;
+    Qt::Key no;
+};
+
+void PrintTo(const MnemonicCase &c, std::ostream *os)
+{
+    *os << (*c.language ? c.language : "builtin");
+}
+
+class MessageBoxMnemonics : public ::testing::TestWithParam<MnemonicCase>
+{
+};
+
+TEST_P(MessageBoxMnemonics, AltLetterAnswers)
+{
+    const MnemonicCase c = GetParam();
+    StringTable strings;
+    if (*c.language) {
+        const QString path = QStringLiteral(TESSEL_BINARY_DIR "/share/tessel/LANGUAGE/%1.lng")
+                                 .arg(QString::fromLatin1(c.language));
+        QString reason;
+        ASSERT_TRUE(strings.applyLanguageFile(path, &reason)) << reason.toStdString();
+    }
+    MessageBoxPrompter prompter;
+    prompter.setStrings(&strings);
+    for (const auto &[key, expected] : {std::pair{c.yes, true}, std::pair{c.no, false}}) {
+        bool pressed = false;
+        testsupport::onNextModal([&, key = key, expected = expected](QWidget *w) {
+            pressed = QTest::qWaitForWindowActive(w);
+            QTest::keyClick(w, key, Qt::AltModifier);
+            QTest::qWait(400); // the button's click animation
+            // The key did nothing: end the box with the other answer.
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+                box->button(expected ? QMessageBox::No : QMessageBox::Yes)->click();
+        });
+        const bool answer = prompter.askYesNo(QStringLiteral("Sure?"));
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(answer, expected) << "key " << QKeySequence(key).toString().toStdString();
+    }
+    // Every button of a box has its own key.
+    for (const Kind kind : {Kind::Question, Kind::Error}) {
+        const std::unique_ptr<QMessageBox> box = prompter.makeBox(kind, QStringLiteral("x"));
+        QSet<QString> keys;
+        for (QAbstractButton *b : box->buttons()) {
+            EXPECT_FALSE(b->shortcut().isEmpty()) << b->text().toStdString();
+            keys.insert(b->shortcut().toString());
+        }
+        EXPECT_EQ(keys.size(), box->buttons().size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MessageBoxMnemonics,
+                         ::testing::Values(MnemonicCase{"", Qt::Key_Y, Qt::Key_N},
+                                           MnemonicCase{"Deutsch", Qt::Key_J, Qt::Key_N},
+                                           MnemonicCase{"Francais", Qt::Key_O, Qt::Key_N},
+                                           MnemonicCase{"Espanol", Qt::Key_S, Qt::Key_N},
+                                           MnemonicCase{"Italiano", Qt::Key_S, Qt::Key_N}),
+                         [](const ::testing::TestParamInfo<MnemonicCase> &info) {
+                             return std::string(*info.param.language ? info.param.language : "builtin");
                          });
 
 } // namespace
