@@ -63,6 +63,17 @@ SETTINGS = ("<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj
 # The project files in the order the compile target splits them.
 PROJECT = [par_gen(), SDO_SERVER, SDO_CLIENT, PDO, NODE_GUARD, RESTART, SNMP]
 
+def bank_overlay(offset, payload, fix_checksum=True):
+    """An input of the bank reader target: payload laid over an empty project's images at offset."""
+    return ("\1" if fix_checksum else "\2") + "".join(chr((offset >> s) & 0xFF) for s in (0, 8, 16)) + payload
+
+
+def le32(v):
+    return "".join(chr((v >> s) & 0xFF) for s in (0, 8, 16, 24))
+
+
+BANK2 = 27136  # bank 2 follows bank 1 in the overlay target's offsets
+
 SEEDS = {
     "compiler": {"full": "\0".join(PROJECT),
                 "pargen-and-sdo-server": "\0".join([par_gen(), SDO_SERVER]),
@@ -75,6 +86,13 @@ SEEDS = {
     "device_files": {"snmp": "\0" + SNMP, "pdo": "\1" + PDO, "sdo-server": "\2" + SDO_SERVER},
     "language_file": {"cp1252": "STR9 = Keine Konfiguration \xe9 /#/ note\r\nSTR10 = \xb6 x \xb6\r\nSTR 11 = y\n",
                       "utf8": "\ufeffSTR12 = Caf\u00e9\nSTR2099=last\r"},
+    "bank_reader": {"counts": bank_overlay(172, le32(2) + le32(1) + le32(1) + le32(1) + le32(1) + le32(1)),
+                    "sdo-entry": bank_overlay(BANK2, le32(0) + "\x00\x20\x01\x00" + le32(0) + "\0" * 8
+                                              + "\x0a\x00\x0b\x00\x00\x00\x00\x00\x02\x00\x00\x00"),
+                    "snmp-entry": bank_overlay(0x0A00, "\x0a\x00\x00\x00\x10\x00\x02\x0d" + le32(1000) + "public"
+                                               + "\0" * 10 + "temp1" + "\0" * 11 + "\x14\x01\xa8\xc0"),
+                    "bad-checksum": bank_overlay(40, "\xc0\xa8\x00\x05", fix_checksum=False),
+                    "short": "\0" + "\0" * 64},
     "version_answer": {"ok": "HTTP/1.0 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 10\r\n\r\nVer. 1.003",
                        "moved": "HTTP/1.1 302 Found\r\nLocation: /x\r\n\r\n"},
 }
@@ -85,7 +103,8 @@ def main():
     for target, seeds in SEEDS.items():
         os.makedirs(os.path.join(OUT, target))
         for name, text in seeds.items():
-            encoding = "latin-1" if target == "language_file" and name == "cp1252" else "utf-8"
+            binary = (target == "language_file" and name == "cp1252") or target == "bank_reader"
+            encoding = "latin-1" if binary else "utf-8"
             with open(os.path.join(OUT, target, name), "wb") as f:
                 f.write(text.encode(encoding))
     os.makedirs(os.path.join(OUT, "eds_reader"))

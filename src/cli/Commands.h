@@ -13,6 +13,8 @@ int runMib(const QStringList &args);
 int runEds(const QStringList &args);
 int runEdsObjects(const QStringList &args);
 int runCsv(QStringList args);
+int runInspect(const QStringList &args);
+int runDecompile(const QStringList &args);
 
 // PROJECT_DIR OUT_FILE commands: checks the call and the folder, then runs
 // `write`, which returns false with a reason when nothing was written.

@@ -1,5 +1,6 @@
 // tessel-cli: the configurator's compile, check and file writers without a
-// window, for build servers and scripts. It reads only the project folder.
+// window, for build servers and scripts. It reads only the project folder
+// (and, for inspect and decompile, the two bank files named).
 #include "ProductIdentity.h"
 #include "cli/Commands.h"
 #include "core/project/ProjectTables.h"
@@ -41,6 +42,8 @@ QByteArray usage()
                "                                          the separator is read from the header line and named)\n")
            + lists
            + "       tessel-cli eds-objects FILE.eds [--node N] [--json]  list a device EDS's objects\n"
+             "       tessel-cli inspect BANK1 BANK2 [--json]  show the configuration two bank images hold\n"
+             "       tessel-cli decompile BANK1 BANK2 OUT_DIR  write the project files that compile to the images\n"
              "       tessel-cli -h | --help | -v | --version\n"
              "--json and --strict may also stand before the command (tessel-cli --json check DIR);\n"
              "every word after the command is the command's own.\n"
@@ -67,7 +70,7 @@ int main(int argc, char *argv[])
     // start with a dash. The commands' own options --json and --strict are
     // taken there too and handed on to the command.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Output as JSON (check, eds-objects)."));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Output as JSON (check, eds-objects, inspect)."));
     const QCommandLineOption strict(QStringLiteral("strict"), QStringLiteral("Fail on warnings too (check)."));
     parser.addOption(json);
     parser.addOption(strict);
@@ -93,7 +96,8 @@ int main(int argc, char *argv[])
         return cli::usageError();
     const QString command = args[0];
     QStringList rest = args.mid(1);
-    const bool takesJson = command == QLatin1String("check") || command == QLatin1String("eds-objects");
+    const bool takesJson = command == QLatin1String("check") || command == QLatin1String("eds-objects")
+                           || command == QLatin1String("inspect");
     const bool takesStrict = command == QLatin1String("check");
     if ((parser.isSet(json) && !takesJson) || (parser.isSet(strict) && !takesStrict))
         return cli::usageError();
@@ -113,5 +117,9 @@ int main(int argc, char *argv[])
         return cli::runEdsObjects(rest);
     if (command == QLatin1String("csv"))
         return cli::runCsv(rest);
+    if (command == QLatin1String("inspect"))
+        return cli::runInspect(rest);
+    if (command == QLatin1String("decompile"))
+        return cli::runDecompile(rest);
     return cli::usageError();
 }

@@ -1,0 +1,650 @@
+#include "core/compiler/Decompiler.h"
+
+#include "core/base/InputFile.h"
+#include "core/base/Xml.h"
+#include "core/canopen/CanopenTables.h"
+#include "core/compiler/Compiler.h"
+#include "core/params/CommParams.h"
+#include "core/base/FileNames.h"
+#include "core/snmp/SnmpTable.h"
+#include "core/tables/TableSchema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace compiler {
+
+QString DecodedRow::value(QStringView name) const
+{
+    for (const DecodedValue &v : values)
+        if (v.name == name)
+            return v.text;
+    return {};
+}
+
+namespace {
+
+using F = params::Field;
+
+QString dec(qint64 v)
+{
+    return QString::number(v);
+}
+
+// A 32-bit field as the text the compiler reads back into it: the whole-number
+// rule takes signed 32-bit values, so the upper half is written negative.
+QString dec32(quint32 v)
+{
+    return QString::number(qint32(v));
+}
+
+QString hex4(quint16 v)
+{
+    return QStringLiteral("0x") + QString::number(v, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
+// COB-IDs in hexadecimal as the EDS import writes them; values that do not
+// fit the signed 32-bit reading go decimal.
+QString cobIdText(quint32 v)
+{
+    if (v > 0x7FFFFFFFu)
+        return dec32(v);
+    return QStringLiteral("0x") + QString::number(v, 16).toUpper();
+}
+
+QString yn(bool on)
+{
+    return on ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// A file value v with v x 1000 == x in 32-bit arithmetic, which is what the
+// compiler stores for the delay and the SYNC time. x / 1000 when it divides;
+// otherwise any solution (one exists when x is a multiple of 8, as 1000 =
+// 8 x 125 and 125 is odd).
+qint32 per1000(quint32 x)
+{
+    const qint32 sx = qint32(x);
+    if (sx % 1000 == 0)
+        return sx / 1000;
+    quint32 inverse = 125; // of 125 modulo 2^32, by Newton's iteration
+    for (int i = 0; i < 5; ++i)
+        inverse *= 2 - 125 * inverse;
+    return qint32(((x / 8) * inverse) & 0x1FFFFFFFu);
+}
+
+// The characters of a text field: one per byte up to the last non-zero one.
+// Bytes that an XML text cannot carry (control characters, zero bytes inside
+// the text) become the character U+0100 + byte, whose low 8 bits, all the
+// compiler keeps, are the byte.
+QString textOfField(std::span<const quint8> field, bool *substituted = nullptr)
+{
+    qsizetype end = qsizetype(field.size());
+    while (end > 0 && field[std::size_t(end - 1)] == 0)
+        --end;
+    QString text;
+    for (qsizetype i = 0; i < end; ++i) {
+        const quint8 b = field[std::size_t(i)];
+        if (b < 0x20 || (b >= 0x7F && b < 0xA0)) {
+            text += QChar(char16_t(0x100 + b));
+            if (substituted)
+                *substituted = true;
+        } else {
+            text += QChar(char16_t(b));
+        }
+    }
+    return text;
+}
+
+int baudRateIndex(quint32 rate)
+{
+    for (int i = 0; i < params::kBaudRateCount; ++i)
+        if (canBitRateForIndex(i) == rate)
+            return i;
+    return params::kDefaultBaudRate;
+}
+
+QString conversionText(quint8 code)
+{
+    // Code -> the editor's item (the codes do not follow the list's order).
+    static const char *const kTexts[] = {"None",         "Float",        "Float * 10",  "Float * 100",
+                                         "Float / 10",   "Float / 100",  "Float * 1000", "Float / 1000",
+                                         "Int * 1000",   "Int * 100",    "Int * 10"};
+    return QString::fromLatin1(code < std::size(kTexts) ? kTexts[code] : kTexts[0]);
+}
+
+// A byte count whose compile takes every address word the entry uses: the
+// compiler keeps the low 8 bits of NByte/Dimension but compares the whole
+// number, so a count below the words in use comes back 256 higher.
+qint32 byteCountFor(quint8 stored, int wordsInUse)
+{
+    return stored >= wordsInUse ? stored : stored + 256;
+}
+
+struct Notes
+{
+    bool gatewayOff = false;
+    bool portKept = false;
+    quint16 port = 0;
+    QList<int> syncRows;
+    QList<int> cutTexts[2]; // SNMP read, write rows
+    bool substituted = false;
+    QStringList beyondEditor;
+};
+
+void addValue(DecodedRow &row, const char *name, const QString &text)
+{
+    row.values.append({QString::fromLatin1(name), text});
+}
+
+void sdoAddresses(DecodedRow &row, const AccessEntry &e, qint32 nByte)
+{
+    addValue(row, "Address_B1", dec(e.address[4]));
+    if (nByte >= 2)
+        addValue(row, "Address_B2", dec(e.address[5]));
+    if (nByte >= 4) {
+        addValue(row, "Address_B3", dec(e.address[6]));
+        addValue(row, "Address_B4", dec(e.address[7]));
+    }
+}
+
+qint32 sdoByteCount(const AccessEntry &e)
+{
+    const int words = (e.address[6] || e.address[7]) ? 4 : e.address[5] ? 2 : 1;
+    return byteCountFor(e.byteCount, words);
+}
+
+void pdoAddresses(DecodedRow &row, const AccessEntry &e, qint32 dimension)
+{
+    static const char *const kNames[8] = {"Address_B1", "Address_B2", "Address_B3", "Address_B4",
+                                          "Address_B5", "Address_B6", "Address_B7", "Address_B8"};
+    for (int k = 1; k <= 8; ++k)
+        if (k == 1 || dimension >= k)
+            addValue(row, kNames[k - 1], dec(e.address[std::size_t(k - 1)]));
+}
+
+qint32 pdoDimension(const AccessEntry &e)
+{
+    int words = 1;
+    for (int k = 8; k >= 1; --k)
+        if (e.address[std::size_t(k - 1)] != 0) {
+            words = k;
+            break;
+        }
+    return byteCountFor(e.byteCount, words);
+}
+
+DecodedRow sdoServerRow(int number, const AccessEntry &e)
+{
+    DecodedRow row{number, {}};
+    addValue(row, attr::kIndex, hex4(e.index));
+    addValue(row, attr::kSubIndex, dec(e.subIndex));
+    const qint32 nByte = sdoByteCount(e);
+    addValue(row, attr::kNByte, dec(nByte));
+    sdoAddresses(row, e, nByte);
+    return row;
+}
+
+DecodedRow sdoClientRow(int number, const AccessEntry &e, bool write)
+{
+    DecodedRow row{number, {}};
+    addValue(row, "Device_ID", dec(e.nodeId));
+    addValue(row, attr::kIndex, hex4(e.index));
+    addValue(row, attr::kSubIndex, dec(e.subIndex));
+    const qint32 nByte = sdoByteCount(e);
+    addValue(row, attr::kNByte, dec(nByte));
+    addValue(row, "Poll_Time", dec32(e.time));
+    if (write)
+        addValue(row, "On_Change", yn(e.mode & kModeOnChange));
+    sdoAddresses(row, e, nByte);
+    return row;
+}
+
+DecodedRow receivePdoRow(int number, const AccessEntry &e)
+{
+    DecodedRow row{number, {}};
+    addValue(row, attr::kCobId, cobIdText(e.cobId));
+    addValue(row, attr::kAddId, yn(e.mode & kModeAddId));
+    const qint32 dimension = pdoDimension(e);
+    addValue(row, attr::kDimension, dec(dimension));
+    pdoAddresses(row, e, dimension);
+    addValue(row, "TimeOut", dec32(e.time));
+    return row;
+}
+
+DecodedRow transmitPdoRow(int number, const AccessEntry &e, Notes &notes)
+{
+    DecodedRow row{number, {}};
+    addValue(row, attr::kCobId, cobIdText(e.cobId));
+    addValue(row, attr::kAddId, yn(e.mode & kModeAddId));
+    const qint32 dimension = pdoDimension(e);
+    addValue(row, attr::kDimension, dec(dimension));
+    pdoAddresses(row, e, dimension);
+    if (e.mode & kModeSync) {
+        // The SYNC count replaces the send time, and SYNC sending the
+        // on-change mode.
+        notes.syncRows.append(number);
+        addValue(row, "Send_Time", QStringLiteral("0"));
+        addValue(row, "On_Change", yn(false));
+        addValue(row, "EnableSync", yn(true));
+        addValue(row, "NumSync", dec32(e.time));
+    } else {
+        addValue(row, "Send_Time", dec32(e.time));
+        addValue(row, "On_Change", yn(e.mode & kModeOnChange));
+        addValue(row, "EnableSync", yn(false));
+    }
+    return row;
+}
+
+DecodedRow snmpRow(int number, const SnmpEntry &e, bool read, Notes &notes)
+{
+    DecodedRow row{number, {}};
+    const bool isInt = e.flags & kSnmpTypeInt;
+    addValue(row, attr::kEnable, yn(true));
+    addValue(row, "Community_Name", textOfField(e.community, &notes.substituted));
+    addValue(row, attr::kType, isInt ? QStringLiteral("Int") : QStringLiteral("String"));
+    if (read) {
+        addValue(row, "On_Change", yn(e.flags & kSnmpTrapOnChange));
+        addValue(row, "On_Command", yn(e.flags & kSnmpTrapOnCommand));
+        addValue(row, "On_Timer", yn(e.flags & kSnmpTrapOnTimer));
+        addValue(row, "Time", dec32(e.time));
+    }
+    addValue(row, attr::kPosition, dec(e.position));
+    addValue(row, "Bit", dec(e.bit));
+    addValue(row, "NumBits", dec(isInt ? e.lengthBits : e.lengthBits / 8));
+    addValue(row, attr::kDescription, textOfField(e.description, &notes.substituted));
+    if (read) {
+        const quint32 ip = e.ipAddress;
+        addValue(row, "IP_Address",
+                 QStringLiteral("%1.%2.%3.%4").arg(ip >> 24).arg((ip >> 16) & 0xFF).arg((ip >> 8) & 0xFF).arg(ip & 0xFF));
+    }
+    addValue(row, "Conversion", conversionText(e.conversion));
+    // A full field may hold the start of a longer text.
+    if (e.community.back() != 0 || e.description.back() != 0)
+        notes.cutTexts[read ? 0 : 1].append(number);
+    return row;
+}
+
+DecodedList makeList(const char *file, const char *element, int capacity, int editorRows)
+{
+    DecodedList l;
+    l.file = QString::fromLatin1(file);
+    l.element = QString::fromLatin1(element);
+    l.capacity = capacity;
+    l.editorRows = editorRows;
+    return l;
+}
+
+template<class Make>
+DecodedList accessList(const BankContents &c, AccessTableId id, const char *file, const char *element, int editorRows,
+                       Make make)
+{
+    DecodedList l = makeList(file, element, int(c.canopen.table(id).size()), editorRows);
+    int n = 0;
+    for (const AccessEntry &e : c.used(id))
+        l.rows.append(make(++n, e));
+    return l;
+}
+
+void decodeParameters(const ParGenRecord &r, DecodedProject &p, Notes &notes)
+{
+    auto put = [&p](F field, const QString &text) {
+        p.parameters.append({QString::fromLatin1(params::elementName(field)), text});
+    };
+    for (int i = 0; i < 4; ++i)
+        put(F(int(F::Ip1) + i), dec(r.ipAddress[std::size_t(i)]));
+    for (int i = 0; i < 4; ++i)
+        put(F(int(F::Mask1) + i), dec(r.subnetMask[std::size_t(i)]));
+    // 255.255.255.255 is what a gateway switched off gives; its address is
+    // not kept, so the dialog's default comes back.
+    const bool gatewayOff = r.defaultGateway == std::array<quint8, 4>{255, 255, 255, 255};
+    if (!gatewayOff)
+        for (int i = 0; i < 4; ++i)
+            put(F(int(F::Gateway1) + i), dec(r.defaultGateway[std::size_t(i)]));
+    put(F::GatewayEnabled, flag(!gatewayOff));
+    notes.gatewayOff = gatewayOff;
+    // The dialog always writes 34964, which the compiler turns into 10002;
+    // any other port is kept as a number.
+    notes.port = r.port;
+    notes.portKept = r.port != 10002;
+    put(F::ServicePort, notes.portKept ? dec(r.port) : QString::fromLatin1(params::kServicePort));
+    put(F::StationName, textOfField(r.stationName, &notes.substituted));
+    put(F::InputSize, dec32(r.inputSize));
+    put(F::OutputSize, dec32(r.outputSize));
+    put(F::DeviceId, dec32(r.nodeId));
+    put(F::BaudRate, dec(baudRateIndex(r.canBitRate)));
+    put(F::SetOperational, flag(r.canopenFlags & kFlagSetOperational));
+    put(F::NetworkStart, flag(r.canopenFlags & kFlagNetworkStart));
+    put(F::StartDelay, dec(per1000(r.canopenDelay)));
+    put(F::SdoTimeout, dec32(r.sdoTimeout));
+    put(F::SyncEnabled, flag(r.canopenFlags & kFlagSyncEnable));
+    put(F::SyncTime, dec(per1000(r.syncTime)));
+    put(F::TriggeredSdo, flag(r.canopenFlags & kFlagTriggeredSdo));
+    put(F::TriggeredSdoInput, dec32(r.triggeredSdoInput));
+    put(F::TriggeredSdoOutput, dec32(r.triggeredSdoOutput));
+}
+
+// "1-3, 6, 9" for rows 1, 2, 3, 6, 9; at most ten parts, then "and n more".
+QString rowList(const QList<int> &rows)
+{
+    QStringList parts;
+    int more = 0;
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+            ++j;
+        if (parts.size() < 10)
+            parts.append(j > i ? QStringLiteral("%1-%2").arg(rows[i]).arg(rows[j]) : QString::number(rows[i]));
+        else
+            more += int(j - i + 1);
+        i = j + 1;
+    }
+    QString out = parts.join(QStringLiteral(", "));
+    if (more)
+        out += QStringLiteral(" and %1 more").arg(more);
+    return out;
+}
+
+QStringList noteLines(const DecodedProject &p, const Notes &n)
+{
+    QStringList out;
+    out.append(QStringLiteral("Mnemonic: not in the images; every Mnemonic cell comes back empty"));
+    out.append(QStringLiteral("numbers: the images hold values, not the text typed; they come back decimal, "
+                              "Index and COB-ID hexadecimal"));
+    out.append(QStringLiteral("ParGen.xml: the SNMP agent settings (SNMP version, v3 user, security level, pass "
+                              "phrases and modes, ports, contact, location), CANopen_HeartBeat_Time, "
+                              "CANopen_Enable_Restart and CANopen_Enable_Reset_Data are not in the images; they "
+                              "come back as the communication dialog's defaults"));
+    if (n.gatewayOff)
+        out.append(QStringLiteral("ParGen.xml: the default gateway is off; its address is not in the images and "
+                                  "comes back as the dialog's default 192.168.0.1"));
+    if (n.portKept)
+        out.append(QStringLiteral("ParGen.xml: PROFINET_PORT is %1 in the images and is kept; the communication "
+                                  "dialog writes 34964 (10002 in the images) when it saves")
+                       .arg(n.port));
+    out.append(QStringLiteral("ReStart_CANopen.xml: the images hold only which rows restart; every other row "
+                              "comes back \"N\""));
+    if (!n.syncRows.isEmpty())
+        out.append(QStringLiteral("PDO_CANopen.xml: Transmit_PDO rows %1 are sent on SYNC; their Send_Time and "
+                                  "On_Change are not in the images and come back as 0 and \"N\"")
+                       .arg(rowList(n.syncRows)));
+    out.append(QStringLiteral("SNMP_Trap.xml: disabled rows are not in the images; only enabled rows come back"));
+    if (!n.cutTexts[0].isEmpty() || !n.cutTexts[1].isEmpty()) {
+        QStringList where;
+        for (int g = 0; g < 2; ++g)
+            if (!n.cutTexts[g].isEmpty())
+                where.append(QStringLiteral("%1 rows %2")
+                                 .arg(g == 0 ? QStringLiteral("SNMP_Trap_Read") : QStringLiteral("SNMP_Trap_Write"),
+                                      rowList(n.cutTexts[g])));
+        out.append(QStringLiteral("SNMP_Trap.xml: community names and descriptions keep only their first 16 "
+                                  "characters; %1 fill a field and may have been longer")
+                       .arg(where.join(QStringLiteral(", "))));
+    }
+    if (n.substituted)
+        out.append(QStringLiteral("texts: bytes that XML cannot hold (control characters, zero bytes inside a "
+                                  "text) come back as characters U+0100 to U+019F, whose low byte is the byte"));
+    for (const DecodedList &l : p.lists) {
+        if (l.rows.size() > l.editorRows)
+            out.append(QStringLiteral("%1: %2 has %3 rows; its editor shows the first %4 (the compiler reads all)")
+                           .arg(l.file, l.element)
+                           .arg(l.rows.size())
+                           .arg(l.editorRows));
+    }
+    return out;
+}
+
+// A table file as TableFile::serialize writes it, with rows beyond the
+// editor's grid: every column an attribute, empty when the row gives none.
+QByteArray tableFileBytes(const TableSchema &schema, const QList<const DecodedList *> &lists)
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = xml::startDocument(doc, schema.root);
+    for (int li = 0; li < schema.lists.size(); ++li) {
+        const ListSpec &spec = schema.lists.at(li);
+        pugi::xml_node parent = spec.element ? root.append_child(spec.element) : root;
+        for (const DecodedRow &r : lists.at(li)->rows) {
+            pugi::xml_node row = parent.append_child("row");
+            for (int c = 1; c < spec.columns.size(); ++c) {
+                const char *name = spec.columns.at(c).attribute;
+                xml::appendAttribute(row, name, r.value(QString::fromLatin1(name)));
+            }
+        }
+    }
+    return xml::serialize(doc);
+}
+
+QByteArray parGenBytes(const DecodedProject &p)
+{
+    params::CommParams values; // the dialog's defaults for what the images lack
+    QString port;
+    for (const DecodedValue &v : p.parameters) {
+        const std::string name = v.name.toStdString();
+        auto is = [&name](F f) { return name == params::elementName(f); };
+        for (int i = 0; i < 4; ++i) {
+            if (is(F(int(F::Ip1) + i)))
+                values.ip[std::size_t(i)] = v.text;
+            if (is(F(int(F::Mask1) + i)))
+                values.mask[std::size_t(i)] = v.text;
+            if (is(F(int(F::Gateway1) + i)))
+                values.gateway[std::size_t(i)] = v.text;
+        }
+        if (is(F::GatewayEnabled))
+            values.gatewayEnabled = v.text == QLatin1String("1");
+        else if (is(F::ServicePort))
+            port = v.text;
+        else if (is(F::StationName))
+            values.stationName = v.text;
+        else if (is(F::InputSize))
+            values.inputSize = v.text;
+        else if (is(F::OutputSize))
+            values.outputSize = v.text;
+        else if (is(F::DeviceId))
+            values.deviceId = v.text;
+        else if (is(F::BaudRate))
+            values.baudRate = v.text.toInt();
+        else if (is(F::SetOperational))
+            values.setOperational = v.text == QLatin1String("1");
+        else if (is(F::NetworkStart))
+            values.networkStart = v.text == QLatin1String("1");
+        else if (is(F::StartDelay))
+            values.startDelay = v.text;
+        else if (is(F::SdoTimeout))
+            values.sdoTimeout = v.text;
+        else if (is(F::SyncEnabled))
+            values.syncEnabled = v.text == QLatin1String("1");
+        else if (is(F::SyncTime))
+            values.syncTime = v.text;
+        else if (is(F::TriggeredSdo))
+            values.triggeredSdo = v.text == QLatin1String("1");
+        else if (is(F::TriggeredSdoInput))
+            values.triggeredSdoInput = v.text;
+        else if (is(F::TriggeredSdoOutput))
+            values.triggeredSdoOutput = v.text;
+    }
+    QByteArray bytes = params::serialize(values);
+    if (port.isEmpty() || port == QLatin1String(params::kServicePort))
+        return bytes;
+    // A port other than the dialog's fixed one: the same file with that port.
+    pugi::xml_document doc;
+    xml::parse(doc, bytes, QLatin1StringView(projectfile::kParGen));
+    pugi::xml_node element = xml::child(xml::root(doc), params::elementName(F::ServicePort));
+    element.remove_children();
+    element.append_child(pugi::node_pcdata).set_value(port.toStdString().c_str());
+    return xml::serialize(doc);
+}
+
+} // namespace
+
+DecodedProject decodeProject(const BankContents &c)
+{
+    DecodedProject p;
+    Notes notes;
+    decodeParameters(c.record, p, notes);
+
+    using namespace projectfile;
+    const int serverRows = canopen::sdoServerSchema().lists.at(0).rows;
+    const int clientRows = canopen::sdoClientSchema().lists.at(0).rows;
+    const int pdoRows = canopen::pdoSchema().lists.at(0).rows;
+    p.lists.append(accessList(c, SdoServerRead, kSdoServer, "SDO_Read", serverRows, sdoServerRow));
+    p.lists.append(accessList(c, SdoServerWrite, kSdoServer, "SDO_Write", serverRows, sdoServerRow));
+    p.lists.append(accessList(c, SdoClientRead, kSdoClient, "SDO_Read", clientRows,
+                              [](int n, const AccessEntry &e) { return sdoClientRow(n, e, false); }));
+    p.lists.append(accessList(c, SdoClientWrite, kSdoClient, "SDO_Write", clientRows,
+                              [](int n, const AccessEntry &e) { return sdoClientRow(n, e, true); }));
+    p.lists.append(accessList(c, ReceivePdo, kPdo, "Receive_PDO", pdoRows, receivePdoRow));
+    p.lists.append(accessList(c, TransmitPdo, kPdo, "Transmit_PDO", pdoRows,
+                              [&notes](int n, const AccessEntry &e) { return transmitPdoRow(n, e, notes); }));
+
+    DecodedList guard = makeList(kNodeGuard, canopen::nodeGuardSchema().root, layout::kNodeGuardCapacity,
+                                 canopen::nodeGuardSchema().lists.at(0).rows);
+    int n = 0;
+    for (const NodeGuardEntry &e : c.usedNodeGuard()) {
+        DecodedRow row{++n, {}};
+        addValue(row, "NodeID", dec(e.nodeId));
+        addValue(row, "GuardTime", dec(e.guardTime));
+        addValue(row, "LifeTimeFactor", dec(e.lifeTimeFactor));
+        guard.rows.append(row);
+    }
+    p.lists.append(guard);
+
+    // The restart editor always saves all its rows; a row past them only for
+    // the last bit of the mask.
+    const int editorRestartRows = canopen::restartSchema().lists.at(0).rows;
+    DecodedList restart = makeList(kRestart, canopen::restartSchema().root, layout::kRestartBits, editorRestartRows);
+    const int restartRows = c.restartEnabled(layout::kRestartBits - 1) ? layout::kRestartBits : editorRestartRows;
+    for (int i = 0; i < restartRows; ++i) {
+        DecodedRow row{i + 1, {}};
+        addValue(row, "Enable_ReStart", yn(c.restartEnabled(i)));
+        restart.rows.append(row);
+    }
+    p.lists.append(restart);
+
+    for (const bool read : {true, false}) {
+        DecodedList l = makeList(kSnmpTrap, read ? "SNMP_Trap_Read" : "SNMP_Trap_Write", layout::kSnmpCapacity,
+                                 snmp::kRowCount);
+        n = 0;
+        for (const SnmpEntry &e : read ? c.usedSnmpRead() : c.usedSnmpWrite())
+            l.rows.append(snmpRow(++n, e, read, notes));
+        p.lists.append(l);
+    }
+
+    p.notes = noteLines(p, notes);
+    return p;
+}
+
+QList<NamedBytes> DecodedProject::files() const
+{
+    auto listsOf = [this](const char *file) {
+        QList<const DecodedList *> out;
+        for (const DecodedList &l : lists)
+            if (l.file == QLatin1StringView(file))
+                out.append(&l);
+        return out;
+    };
+    using namespace projectfile;
+    return {
+        {QString::fromLatin1(kParGen), parGenBytes(*this)},
+        {QString::fromLatin1(kSdoServer), tableFileBytes(canopen::sdoServerSchema(), listsOf(kSdoServer))},
+        {QString::fromLatin1(kSdoClient), tableFileBytes(canopen::sdoClientSchema(), listsOf(kSdoClient))},
+        {QString::fromLatin1(kPdo), tableFileBytes(canopen::pdoSchema(), listsOf(kPdo))},
+        {QString::fromLatin1(kNodeGuard), tableFileBytes(canopen::nodeGuardSchema(), listsOf(kNodeGuard))},
+        {QString::fromLatin1(kRestart), tableFileBytes(canopen::restartSchema(), listsOf(kRestart))},
+        {QString::fromLatin1(kSnmpTrap), tableFileBytes(snmp::schema(), listsOf(kSnmpTrap))},
+    };
+}
+
+QString compareRecompiled(const DecodedProject &project, const QByteArray &bank1, const QByteArray &bank2,
+                          const QString &bank1Name, const QString &bank2Name)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return QStringLiteral("no temporary folder for the check compile: %1").arg(dir.errorString());
+    for (const NamedBytes &f : project.files()) {
+        QFile out(dir.filePath(f.first));
+        if (!out.open(QIODevice::WriteOnly) || out.write(f.second) != f.second.size())
+            return QStringLiteral("%1: cannot be written for the check compile: %2").arg(out.fileName(), out.errorString());
+    }
+    Compilation again;
+    try {
+        again = compileProject(ProjectPaths::inFolder(dir.path()));
+    } catch (const std::exception &e) {
+        return QStringLiteral("the decompiled files do not compile: %1").arg(QString::fromStdString(e.what()));
+    }
+    const struct
+    {
+        const QByteArray &wanted;
+        const QByteArray &got;
+        const QString &name;
+        int bank;
+    } banks[] = {{bank1, again.bank1, bank1Name, 1}, {bank2, again.bank2, bank2Name, 2}};
+    for (const auto &b : banks) {
+        const qsizetype n = std::min(b.wanted.size(), b.got.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            if (b.wanted[i] != b.got[i])
+                return BankImageError(b.name, i,
+                                      QStringLiteral("%1: no project compiles to the byte 0x%2 here (a project gives "
+                                                     "0x%3), so the images cannot come back as a project")
+                                          .arg(describeImageOffset(b.bank, i))
+                                          .arg(quint8(b.wanted[i]), 2, 16, QLatin1Char('0'))
+                                          .arg(quint8(b.got[i]), 2, 16, QLatin1Char('0')))
+                    .message();
+        }
+        if (b.wanted.size() != b.got.size())
+            return BankImageError(b.name, n, QStringLiteral("the compile gives another size")).message();
+    }
+    return {};
+}
+
+bool decompileBankFiles(const QString &bank1Path, const QString &bank2Path, const QString &outDir,
+                        QStringList *notes, QString *error)
+{
+    auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    const QString target = QDir::cleanPath(QFileInfo(outDir).absoluteFilePath());
+    const QFileInfo targetInfo(target);
+    const QString parent = targetInfo.path();
+    const QString name = targetInfo.fileName();
+    if (name.isEmpty() || !QFileInfo(parent).isDir())
+        return fail(QStringLiteral("%1: its parent folder does not exist").arg(outDir));
+    if (targetInfo.exists() || targetInfo.isSymLink()) {
+        if (targetInfo.isSymLink())
+            return fail(QStringLiteral("%1: a symbolic link; a project is decompiled only into a real folder").arg(outDir));
+        if (!targetInfo.isDir())
+            return fail(QStringLiteral("%1: not a folder").arg(outDir));
+        if (!QDir(target).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+            return fail(QStringLiteral("%1: not empty; a project is decompiled only into a new or empty folder")
+                            .arg(outDir));
+    }
+
+    QByteArray bank1, bank2;
+    std::unique_ptr<BankContents> contents;
+    try {
+        bank1 = readBankFile(bank1Path);
+        bank2 = readBankFile(bank2Path);
+        contents = readBankImages(bank1, bank2, bank1Path, bank2Path);
+    } catch (const BankImageError &e) {
+        return fail(e.message());
+    }
+    const DecodedProject project = decodeProject(*contents);
+    const QString mismatch = compareRecompiled(project, bank1, bank2, bank1Path, bank2Path);
+    if (!mismatch.isEmpty())
+        return fail(mismatch);
+
+    QString writeError;
+    if (!replaceFolderAtomically(parent, name, project.files(), &writeError))
+        return fail(writeError);
+    if (notes)
+        *notes = project.notes;
+    return true;
+}
+
+} // namespace compiler
