@@ -222,6 +222,11 @@ enum class Str : int {
     UpdateProgramCrashed = 2013,
     FirmwareFileMissing = 2014,
     GoOnWithoutFirmware = 2015,
+    // New Configuration from bank images
+    NewConfFromBanks = 2016,
+    NewConfBankFiles = 2017,
+    NewConfBankFolder = 2018,
+    NewConfBankNotes = 2019,
 
     // 2020-2022: saving, reading and the files on disk
     SettingsKeptAsBad = 2020,

@@ -2,6 +2,7 @@
 
 #include "core/project/Workspace.h"
 #include "core/base/Paths.h"
+#include "core/compiler/Decompiler.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -57,15 +58,43 @@ QStringList folderNames(const QString &folder)
 
 namespace projects {
 
-CreateResult create(Workspace &ws, const QString &name)
+CreateResult checkNewName(const Workspace &ws, const QString &name)
 {
     if (name.isEmpty())
         return CreateResult::EmptyName;
     const QString folder = joinPath(ws.projectsFolder, name);
     if (isSingleNameComponent(name) && QFileInfo(folder).isDir())
         return CreateResult::AlreadyExists;
-    if (!isSingleNameComponent(name) || QFileInfo::exists(folder) || !QDir().mkdir(folder))
+    if (!isSingleNameComponent(name) || QFileInfo::exists(folder) || QFileInfo(folder).isSymLink())
         return CreateResult::CannotCreate;
+    return CreateResult::Created;
+}
+
+CreateResult create(Workspace &ws, const QString &name)
+{
+    const CreateResult check = checkNewName(ws, name);
+    if (check != CreateResult::Created)
+        return check;
+    const QString folder = joinPath(ws.projectsFolder, name);
+    if (!QDir().mkdir(folder))
+        return CreateResult::CannotCreate;
+    QDir().mkpath(joinPath(folder, QStringLiteral("bin")));
+    ws.setActiveProject(name);
+    return CreateResult::Created;
+}
+
+CreateResult createFromBankImages(Workspace &ws, const QString &name, const QString &bank1Path,
+                                  const QString &bank2Path, QStringList *notes, QString *error)
+{
+    const CreateResult check = checkNewName(ws, name);
+    if (check != CreateResult::Created)
+        return check;
+    if (!QFileInfo(ws.projectsFolder).isDir())
+        return CreateResult::CannotCreate;
+    const QString folder = joinPath(ws.projectsFolder, name);
+    // The folder appears with its seven files in one step, or not at all.
+    if (!compiler::decompileBankFiles(bank1Path, bank2Path, folder, notes, error))
+        return CreateResult::ImagesRefused;
     QDir().mkpath(joinPath(folder, QStringLiteral("bin")));
     ws.setActiveProject(name);
     return CreateResult::Created;
@@ -81,6 +110,7 @@ int messageIndex(CreateResult result)
     case CreateResult::AlreadyExists:
         return 44;
     case CreateResult::CannotCreate:
+    case CreateResult::ImagesRefused:
         return 43;
     }
     return 43;

@@ -12,12 +12,26 @@ enum class CreateResult {
     EmptyName,     // string 45
     AlreadyExists, // string 44
     CannotCreate,  // string 43
+    ImagesRefused, // the reader's or the decompiler's reason, no string of its own
 };
 
 // Creates PROJECTS/<name> and its bin folder, and makes it the active project.
 // The name is used exactly as typed. A name that would not name one folder
 // directly inside PROJECTS is refused like a name the file system refuses.
 CreateResult create(Workspace &ws, const QString &name);
+
+// Whether `name` may name a new project: Created when it may, else the
+// refusal create() would give (checked again on creation).
+CreateResult checkNewName(const Workspace &ws, const QString &name);
+
+// Creates PROJECTS/<name> from a pair of bank images: the seven project files
+// that compile back to them (compiler::decompileBankFiles), the bin folder,
+// and makes it the active project. The name is checked as by create(). Images
+// that are refused leave no folder behind: ImagesRefused with the reason in
+// `error`. On success `notes` receives one line per kind of setting the
+// images do not hold.
+CreateResult createFromBankImages(Workspace &ws, const QString &name, const QString &bank1Path,
+                                  const QString &bank2Path, QStringList *notes, QString *error);
 
 // String-table index of the message for a failed creation (0 for Created).
 int messageIndex(CreateResult result);

@@ -139,8 +139,14 @@ constexpr MainWindow::Action kActions[] = {
     {Kind::Step, 1, 0, text(Str::Step1Label), "Btn_New", ":/icons/new.svg", text(Str::NewConfButton), false,
      [](MainWindow &w) -> BaseDialog * {
          Workspace &ws = w.workspace();
-         return new TFNewConf([&ws](const QString &name) { return projects::create(ws, name); }, ws.strings,
-                              w.prompter(), &w);
+         TFNewConf::Actions actions;
+         actions.create = [&ws](const QString &name) { return projects::create(ws, name); };
+         actions.checkName = [&ws](const QString &name) { return projects::checkNewName(ws, name); };
+         actions.createFromBanks = [&ws](const QString &name, const QString &bank1, const QString &bank2,
+                                         QStringList *notes, QString *error) {
+             return projects::createFromBankImages(ws, name, bank1, bank2, notes, error);
+         };
+         return new TFNewConf(std::move(actions), ws.strings, w.prompter(), &w);
      },
      [](MainWindow &w, BaseDialog *) { w.Create_New_Project(); }},
     {Kind::Step, 1, 1, kNoCaption, "Btn_Open", ":/icons/open.svg", text(Str::OpenConfButton), false,

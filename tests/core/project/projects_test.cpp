@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "core/compiler/Compiler.h"
 #include "core/project/Projects.h"
 #include "core/project/Workspace.h"
 
@@ -85,6 +86,79 @@ TEST(Projects, ListHoldsLinkedFoldersAndOrdersNamesThatDifferOnlyInCase)
     ASSERT_TRUE(QFile::link(folder + QStringLiteral("gone"), folder + QStringLiteral("dangling")));
     EXPECT_EQ(projects::list(f.ws.projectsFolder),
               (QStringList{"a", "B", "b", "c10", "C2", "linked"}));
+}
+
+// A project "Src" whose images are in its bin folder; returns them.
+compiler::Compilation compiledSource(Fixture &f)
+{
+    EXPECT_EQ(projects::create(f.ws, QStringLiteral("Src")), projects::CreateResult::Created);
+    testsupport::writeAll(f.ws.files.nodeGuard,
+                          "<Node_Guarding><row NodeID=\"5\" GuardTime=\"300\" LifeTimeFactor=\"3\" "
+                          "Mnemonic=\"pump\"/></Node_Guarding>");
+    compiler::Compilation c = compiler::compileProject(compiler::ProjectPaths::inFolder(f.ws.projectFolder));
+    QString error;
+    EXPECT_TRUE(compiler::writeBankFiles(f.ws.projectFolder, c, &error)) << error.toStdString();
+    return c;
+}
+
+TEST(Projects, FromBankImagesWritesFilesThatCompileBackAndActivates)
+{
+    Fixture f;
+    const compiler::Compilation source = compiledSource(f);
+    const QString bin = f.ws.projectFolder + QStringLiteral("/bin/");
+    QStringList notes;
+    QString error;
+    ASSERT_EQ(projects::createFromBankImages(f.ws, QStringLiteral("Copy"), bin + QStringLiteral("bank1.bin"),
+                                             bin + QStringLiteral("bank2.bin"), &notes, &error),
+              projects::CreateResult::Created)
+        << error.toStdString();
+    const QString folder = f.ws.projectsFolder + QStringLiteral("/Copy");
+    EXPECT_EQ(f.ws.projectName, QStringLiteral("Copy"));
+    EXPECT_EQ(f.ws.projectFolder, folder);
+    EXPECT_EQ(f.ws.files.parGen, folder + QStringLiteral("/ParGen.xml"));
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/bin")).isDir());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 7);
+    EXPECT_FALSE(notes.isEmpty()); // mnemonics at least cannot come back
+    const compiler::Compilation again = compiler::compileProject(compiler::ProjectPaths::inFolder(folder));
+    EXPECT_EQ(again.bank1, source.bank1);
+    EXPECT_EQ(again.bank2, source.bank2);
+}
+
+TEST(Projects, FromBankImagesRefusedLeavesNoFolderAndKeepsTheActiveProject)
+{
+    Fixture f;
+    compiledSource(f);
+    const QString bin = f.ws.projectFolder + QStringLiteral("/bin/");
+    const QString bank1 = bin + QStringLiteral("bank1.bin");
+    const QString bank2 = bin + QStringLiteral("bank2.bin");
+    const QString shortBank = f.dir.filePath(QStringLiteral("short.bin"));
+    testsupport::writeAll(shortBank, QByteArray(1000, '\0'));
+    const struct
+    {
+        QString name, bank1, bank2;
+        projects::CreateResult result;
+        QString errorHolds; // empty: no reason expected
+    } cases[] = {
+        {QString(), bank1, bank2, projects::CreateResult::EmptyName, {}},
+        {QStringLiteral("Src"), bank1, bank2, projects::CreateResult::AlreadyExists, {}},
+        {QStringLiteral("x/y"), bank1, bank2, projects::CreateResult::CannotCreate, {}},
+        {QStringLiteral("New"), shortBank, bank2, projects::CreateResult::ImagesRefused, QStringLiteral("short.bin")},
+        {QStringLiteral("New"), bank2, bank1, projects::CreateResult::ImagesRefused, QStringLiteral("27136")},
+        {QStringLiteral("New"), bank1, bin + QStringLiteral("missing.bin"), projects::CreateResult::ImagesRefused,
+         QStringLiteral("missing.bin")},
+    };
+    for (const auto &c : cases) {
+        QStringList notes;
+        QString error;
+        EXPECT_EQ(projects::createFromBankImages(f.ws, c.name, c.bank1, c.bank2, &notes, &error), c.result)
+            << c.name.toStdString();
+        if (!c.errorHolds.isEmpty()) {
+            EXPECT_TRUE(error.contains(c.errorHolds)) << error.toStdString();
+        }
+        EXPECT_TRUE(notes.isEmpty());
+        EXPECT_EQ(f.ws.projectName, QStringLiteral("Src"));
+        EXPECT_EQ(projects::list(f.ws.projectsFolder), QStringList{QStringLiteral("Src")});
+    }
 }
 
 } // namespace

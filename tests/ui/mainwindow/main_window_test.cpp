@@ -5,11 +5,13 @@
 #include "ui/project/NewConfDialog.h"
 #include "ui/project/OpenConfDialog.h"
 #include "core/base/Prompter.h"
+#include "core/compiler/Compiler.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
@@ -193,6 +195,70 @@ TEST(MainWindow, NewConfigurationRefusesExistingFolder)
     EXPECT_EQ(prompter.texts(),
               QStringList{QStringLiteral("Error! Name project is not valid because directory already exists")});
     EXPECT_FALSE(w.workspace().hasProject());
+}
+
+// Bank images of a project with one node-guarding row, written to `folder`.
+void writeBankImages(const QString &folder)
+{
+    QDir().mkpath(folder);
+    ASSERT_TRUE(testsupport::writeAll(folder + QStringLiteral("/NodeGuard.xml"),
+                                      "<Node_Guarding><row NodeID=\"9\" GuardTime=\"250\" LifeTimeFactor=\"2\" "
+                                      "Mnemonic=\"fan\"/></Node_Guarding>"));
+    const compiler::Compilation c = compiler::compileProject(compiler::ProjectPaths::inFolder(folder));
+    ASSERT_TRUE(testsupport::writeAll(folder + QStringLiteral("/bank1.bin"), c.bank1));
+    ASSERT_TRUE(testsupport::writeAll(folder + QStringLiteral("/bank2.bin"), c.bank2));
+}
+
+TEST(MainWindow, NewConfigurationFromBankImagesMakesTheActiveProject)
+{
+    QTemporaryDir dir;
+    const QString images = dir.filePath(QStringLiteral("images"));
+    writeBankImages(images);
+    testsupport::writeAll(dir.filePath(QStringLiteral("short.bin")), QByteArray(27135, '\0'));
+    ScriptedPrompter prompter;
+    MainWindow w(prompter, dir.path());
+    TFNewConf *dlg = w.dialog<TFNewConf>();
+    QList<bool> asked; // the chooser's calls: folder or files
+    QList<QStringList> answers{
+        {dir.filePath(QStringLiteral("short.bin")), images + QStringLiteral("/bank2.bin")},
+        {images}};
+    dlg->setBankChooser([&](bool folder) {
+        asked << folder;
+        return answers.isEmpty() ? QStringList() : answers.takeFirst();
+    });
+    QAction *files = dlg->fromBanksMenu()->actions().value(0);
+    QAction *folder = dlg->fromBanksMenu()->actions().value(1);
+    ASSERT_TRUE(files && folder);
+    EXPECT_EQ(files->text(), QStringLiteral("Bank image files..."));
+    EXPECT_EQ(dlg->fromBanksButton()->text(), QStringLiteral("from bank images..."));
+    // Through the main window's step 1, which shows the dialog modally.
+    QTimer::singleShot(0, dlg, [&] {
+        folder->trigger(); // no name yet: refused before any image is asked for
+        EXPECT_TRUE(asked.isEmpty());
+        dlg->nameField()->setText(QStringLiteral("From Site"));
+        files->trigger(); // a bank 1 one byte short
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("PROJECTS/From Site"))));
+        folder->trigger();
+    });
+    w.button(QStringLiteral("Btn_New"))->click();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(asked, (QList<bool>{false, true}));
+    ASSERT_EQ(prompter.messages().size(), 3);
+    EXPECT_EQ(prompter.messages()[0].text, QStringLiteral("Error! Name Project is not valid"));
+    EXPECT_EQ(prompter.messages()[1].kind, ScriptedPrompter::Kind::Error);
+    EXPECT_TRUE(prompter.messages()[1].text.contains(QStringLiteral("short.bin"))) << prompter.messages()[1].text.toStdString();
+    EXPECT_TRUE(prompter.messages()[1].text.contains(QStringLiteral("27136")));
+    EXPECT_EQ(prompter.messages()[2].kind, ScriptedPrompter::Kind::Information);
+    EXPECT_TRUE(prompter.messages()[2].text.startsWith(
+        QStringLiteral("The configuration was created from the bank images. What they do not hold could not come "
+                       "back:\n")));
+    EXPECT_TRUE(prompter.messages()[2].text.contains(QStringLiteral("Mnemonic")));
+    EXPECT_EQ(w.workspace().projectName, QStringLiteral("From Site"));
+    EXPECT_EQ(text(w, "L_Name_Conf_L2"), QStringLiteral("From Site"));
+    const QString project = dir.filePath(QStringLiteral("PROJECTS/From Site"));
+    EXPECT_TRUE(QFileInfo(project + QStringLiteral("/bin")).isDir());
+    EXPECT_TRUE(testsupport::readAll(project + QStringLiteral("/NodeGuard.xml")).contains("NodeID=\"9\""));
 }
 
 TEST(MainWindow, OpenConfigurationPreselectsAndActivates)
