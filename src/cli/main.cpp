@@ -73,7 +73,7 @@ int main(int argc, char *argv[])
     // start with a dash. The commands' own options --json and --strict are
     // taken there too and handed on to the command.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Output as JSON (check, eds-objects)."));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Output as JSON (check, eds-objects, inspect)."));
     const QCommandLineOption strict(QStringLiteral("strict"), QStringLiteral("Fail on warnings too (check)."));
     parser.addOption(json);
     parser.addOption(strict);
@@ -99,7 +99,8 @@ int main(int argc, char *argv[])
         return cli::usageError();
     const QString command = args[0];
     QStringList rest = args.mid(1);
-    const bool takesJson = command == QLatin1String("check") || command == QLatin1String("eds-objects");
+    const bool takesJson = command == QLatin1String("check") || command == QLatin1String("eds-objects")
+                           || command == QLatin1String("inspect");
     const bool takesStrict = command == QLatin1String("check");
     if ((parser.isSet(json) && !takesJson) || (parser.isSet(strict) && !takesStrict))
         return cli::usageError();
