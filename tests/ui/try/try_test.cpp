@@ -9,7 +9,9 @@
 #include "core/project/Workspace.h"
 #include "ui/try/TryWindow.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -76,7 +78,7 @@ TEST_F(TryTest, AManagerReadsTheAreaWhileItRunsAndNothingAfterItClosed)
     TryWindow w(fixedSource(project.path()), simtest::simProgram(), ws.strings);
     w.show();
     w.start();
-    QTRY_COMPARE_WITH_TIMEOUT(w.state(), TryWindow::State::Running, kStartBound);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state() == TryWindow::State::Running; }, kStartBound));
     // The child's own addresses, never the gateway's configured ones.
     EXPECT_TRUE(w.snmpAddress().startsWith(QStringLiteral("127.0.0.1:"))) << w.snmpAddress().toStdString();
     EXPECT_TRUE(w.trapAddress().startsWith(QStringLiteral("127.0.0.1:")));
@@ -87,7 +89,7 @@ TEST_F(TryTest, AManagerReadsTheAreaWhileItRunsAndNothingAfterItClosed)
     ASSERT_FALSE(oid.isEmpty()) << w.eventLog()->toPlainText().toStdString();
 
     w.setBytes(false, 0, QByteArray::fromHex("3412"));
-    QTRY_COMPARE_WITH_TIMEOUT(w.areaBytes(false).left(2), QByteArray::fromHex("3412"), kStartBound);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.areaBytes(false).left(2) == QByteArray::fromHex("3412"); }, kStartBound));
     EXPECT_EQ(w.outputTable()->item(0, 1)->text(), QStringLiteral("12"));
     const auto running = get(w.snmpAddress(), oid);
     EXPECT_TRUE(running.out.contains(QStringLiteral("INTEGER: 4660"))) << running.all().toStdString();
@@ -95,8 +97,8 @@ TEST_F(TryTest, AManagerReadsTheAreaWhileItRunsAndNothingAfterItClosed)
     // A notification on command shows in the events.
     w.trapNumber()->setValue(1);
     w.findChild<QPushButton *>(QStringLiteral("Btn_Try_Trap"))->click();
-    QTRY_VERIFY_WITH_TIMEOUT(w.eventLog()->toPlainText().contains(QStringLiteral("trap 1 sent on command")),
-                             kStartBound);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return w.eventLog()->toPlainText().contains(QStringLiteral("trap 1 sent on command")); }, kStartBound));
 
     const qint64 pid = w.processId();
     ASSERT_GT(pid, 0);
@@ -116,14 +118,18 @@ TEST_F(TryTest, ATypedByteReachesTheAreaAndAManagersWriteShows)
     TryWindow w(fixedSource(project.path()), simtest::simProgram(), ws.strings);
     w.show();
     w.start();
-    QTRY_COMPARE_WITH_TIMEOUT(w.state(), TryWindow::State::Running, kStartBound);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state() == TryWindow::State::Running; }, kStartBound));
     // Typed into the input map, as a user does: byte 4 (the write object's field).
     QTableWidget *in = w.inputTable();
     in->setCurrentCell(0, 4);
     in->setFocus();
-    QTest::keyClicks(in->viewport(), QStringLiteral("a5"));
-    QTest::keyClick(in->viewport(), Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(quint8(w.areaBytes(true).at(4)), quint8(0xa5), kStartBound);
+    QTest::keyClick(in, Qt::Key_A);
+    QApplication::processEvents();
+    auto *editor = in->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_5);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quint8(w.areaBytes(true).at(4)) == quint8(0xa5); }, kStartBound));
     // Not a byte: nothing is sent, the cell shows the value read.
     in->item(0, 5)->setText(QStringLiteral("zz"));
     EXPECT_EQ(in->item(0, 5)->text(), QStringLiteral("00"));
@@ -139,7 +145,7 @@ TEST_F(TryTest, ATypedByteReachesTheAreaAndAManagersWriteShows)
                                        QStringLiteral("i"), QStringLiteral("7")},
                                       simtest::toolEnvironment(tools.path()));
     EXPECT_EQ(set.exitCode, 0) << set.all().toStdString();
-    QTRY_COMPARE_WITH_TIMEOUT(quint8(w.areaBytes(true).at(4)), quint8(7), kStartBound);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quint8(w.areaBytes(true).at(4)) == quint8(7); }, kStartBound));
     EXPECT_EQ(in->item(0, 4)->text(), QStringLiteral("07"));
     EXPECT_TRUE(w.eventLog()->toPlainText().contains(QStringLiteral("set 1 from 127.0.0.1")));
     w.close();
@@ -165,7 +171,7 @@ TEST_F(TryTest, AFailedStartIsReportedWithItsReason)
         TryWindow w(fixedSource(project.path()), c.program, ws.strings);
         w.show();
         w.start();
-        QTRY_COMPARE_WITH_TIMEOUT(w.state(), TryWindow::State::Failed, kStartBound);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.state() == TryWindow::State::Failed; }, kStartBound));
         const QString shown = w.findChild<QLabel *>(QStringLiteral("L_Try_Status"))->text();
         EXPECT_TRUE(shown.startsWith(ws.strings.text(Str::TryCannotStart).arg(QString()))) << shown.toStdString();
         EXPECT_TRUE(shown.contains(c.expected)) << shown.toStdString();
