@@ -16,6 +16,7 @@
 #include "ui/snmp/SnmpTrapDialog.h"
 #include "ui/options/OptionsDialog.h"
 #include "ui/overview/ProjectOverviewWindow.h"
+#include "ui/try/TryWindow.h"
 #include "ui/update/BootTcpDialog.h"
 #include "ui/widgets/MessageBoxPrompter.h"
 
@@ -37,6 +38,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -333,6 +335,34 @@ void saveOverview(MainWindow &window, const QString &out)
         QFile::remove(path);
 }
 
+// The Try window running a small project in the simulated gateway built
+// beside this program: bytes set in both areas, a notification sent.
+void saveTry(MainWindow &window, const QString &out)
+{
+    const ProjectFiles &files = window.workspace().files;
+    writeFile(files.parGen, "<Par_Gen><PROFINET_NAME_STA>gw1</PROFINET_NAME_STA><SNMP_VERSION2>1</SNMP_VERSION2>"
+                            "<PROFINET_NB_IN>96</PROFINET_NB_IN><PROFINET_NB_OUT>96</PROFINET_NB_OUT>"
+                            "<CANopen_IDDev>5</CANopen_IDDev></Par_Gen>");
+    writeFile(files.snmpTrap,
+              R"(<SNMP_Trap><SNMP_Trap_Read><row Enable="Y" Community_Name="public" Type="Int" On_Change="Y" On_Command="Y" On_Timer="N" Time="" Position="0" Bit="0" NumBits="16" Description="temp" IP_Address="192.168.1.20" Conversion="None" Mnemonic=""/></SNMP_Trap_Read>)"
+              R"(<SNMP_Trap_Write><row Enable="Y" Community_Name="private" Type="Int" Position="4" Bit="0" NumBits="8" Description="setpoint" Conversion="None" Mnemonic=""/></SNMP_Trap_Write></SNMP_Trap>)");
+    TryWindow *t = window.dialog<TryWindow>();
+    t->setProgram(QStringLiteral(TESSEL_BINARY_DIR "/tessel-sim"));
+    t->show();
+    t->start();
+    if (QTest::qWaitFor([t] { return t->state() == TryWindow::State::Running; }, 30000)) {
+        t->setBytes(false, 0, QByteArray::fromHex("3412"));
+        t->setBytes(true, 4, QByteArray::fromHex("07"));
+        t->sendTrap(1);
+        QTest::qWaitFor([t] { return t->areaBytes(true).at(4) == 7 && t->areaBytes(false).at(0) == 0x34; }, 30000);
+    }
+    QApplication::processEvents();
+    grabTo(t, out, QStringLiteral("TryWindow_running"));
+    t->hide();
+    for (const QString &path : {files.parGen, files.snmpTrap})
+        QFile::remove(path);
+}
+
 // The message boxes, as the prompter shows them in the current language.
 void saveMessageBoxes(MainWindow &window, const QString &out)
 {
@@ -421,6 +451,7 @@ void saveAllWindows(MainWindow &window, const QString &out)
         }
     }
     saveOverview(window, out);
+    saveTry(window, out);
     saveOptionsStates(window, out);
     saveMessageBoxes(window, out);
 

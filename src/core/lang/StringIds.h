@@ -206,6 +206,25 @@ enum class Str : int {
     // 1971-1974: files written
     FileWritten = 1971,
 
+    // 1980-2002: the Try window
+    TryConfiguration = 1980,
+    TryDescription = 1981,
+    TryStart = 1982,
+    TryStop = 1983,
+    TryClose = 1984,
+    TryStarting = 1985,
+    TryRunning = 1986,
+    TryStopped = 1987,
+    TryCannotStart = 1988,
+    TryInputArea = 1989,
+    TryOutputArea = 1990,
+    TrySendNotification = 1991,
+    TryReadObject = 1992,
+    TryEvents = 1993,
+    TryEnded = 1994,
+    TryByteHint = 1995,
+    TryProgramMissing = 1996,
+
     // 2003-2007: grids
     Sync = 2003,
     NumSync = 2004,

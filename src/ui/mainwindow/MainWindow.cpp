@@ -23,6 +23,7 @@
 #include "core/options/VersionCheck.h"
 #include "ui/params/ParGenDialog.h"
 #include "ui/overview/ProjectOverviewWindow.h"
+#include "ui/try/TryWindow.h"
 #include "ui/snmp/SnmpTrapDialog.h"
 #include "ui/update/BootTcpDialog.h"
 
@@ -187,6 +188,14 @@ constexpr MainWindow::Action kActions[] = {
     // Below the steps: the whole project at a glance.
     {Kind::Band, 0, 0, kNoCaption, "Btn_Overview", ":/icons/overview.svg", text(Str::ProjectOverview), true, nullptr,
      [](MainWindow &w, BaseDialog *) { w.showProjectOverview(); }},
+    // The project run on this machine by the simulated gateway.
+    {Kind::Band, 0, 1, kNoCaption, "Btn_Try", ":/icons/try.svg", text(Str::TryConfiguration), true,
+     [](MainWindow &w) -> BaseDialog * {
+         Workspace &ws = w.workspace();
+         return new TryWindow([&ws] { return ws.projectFolder; }, TryWindow::programBesideApplication(), ws.strings,
+                              &w);
+     },
+     [](MainWindow &w, BaseDialog *dialog) { w.showTry(static_cast<TryWindow *>(dialog)); }},
 };
 
 // The rows of steps: as many as the table's last step.
@@ -543,6 +552,14 @@ void MainWindow::Open_Project()
     m_ws.setActiveProject(openConf->chosenName());
     showProjectLines();
     Set_Files();
+}
+
+void MainWindow::showTry(TryWindow *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+    window->start();
 }
 
 void MainWindow::showProjectOverview()

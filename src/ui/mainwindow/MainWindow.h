@@ -17,6 +17,7 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 class ProjectOverview;
+class TryWindow;
 
 // The main window: product identity, the active project, the steps and the
 // three icon buttons. It runs the start-up sequence and owns the workspace
@@ -105,6 +106,8 @@ public:
     // The Project Overview window (not modal), made on first use.
     void showProjectOverview();
     ProjectOverview *projectOverview() const { return m_overview; }
+    // Shows the Try window and runs the active project in it.
+    void showTry(TryWindow *window);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,0 +1,182 @@
+// The Try window with the real tessel-sim as its child, on ports of
+// 127.0.0.1 that it chose: a manager reads the area's value while it runs and
+// gets nothing once it closed; bytes typed in reach the simulator; a failing
+// start is reported with the simulator's reason.
+#include "SimTestSupport.h"
+#include "UiTestSupport.h"
+
+#include "core/lang/StringIds.h"
+#include "core/project/Workspace.h"
+#include "ui/try/TryWindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QUdpSocket>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+constexpr int kStartBound = 30000;
+
+// Read object 1 "temp" (16 bits at output byte 0, community public, also on
+// command), write object 1 "setpoint" (8 bits at input byte 4).
+const QByteArray kSnmpTable = R"(<SNMP_Trap><SNMP_Trap_Read>
+<row Enable="Y" Community_Name="public" Type="Int" On_Change="N" On_Command="Y" On_Timer="N" Time="" Position="0" Bit="0" NumBits="16" Description="temp" IP_Address="192.168.1.20" Conversion="None" Mnemonic=""/>
+</SNMP_Trap_Read><SNMP_Trap_Write>
+<row Enable="Y" Community_Name="private" Type="Int" Position="4" Bit="0" NumBits="8" Description="setpoint" Conversion="None" Mnemonic=""/>
+</SNMP_Trap_Write></SNMP_Trap>)";
+
+class TryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        project.write("ParGen.xml", simtest::parGen(simtest::versionElements(2), 40));
+        project.write("SNMP_Trap.xml", kSnmpTable);
+    }
+
+    // The identifier of read object k from the simulator's object line.
+    static QString readOid(const TryWindow &w, int k)
+    {
+        const QRegularExpression line(QStringLiteral("^object read %1 \\S+ (\\S+) ").arg(k),
+                                      QRegularExpression::MultilineOption);
+        return line.match(w.eventLog()->toPlainText()).captured(1);
+    }
+
+    simtest::ToolRun get(const QString &address, const QString &oid)
+    {
+        return simtest::runTool(QStringLiteral("snmpget"),
+                                {QStringLiteral("-v2c"), QStringLiteral("-c"), QStringLiteral("public"),
+                                 QStringLiteral("-t"), QStringLiteral("1"), QStringLiteral("-r"), QStringLiteral("1"),
+                                 QStringLiteral("-On"), address, oid},
+                                simtest::toolEnvironment(tools.path()));
+    }
+
+    simtest::Project project;
+    QTemporaryDir tools;
+    Workspace ws;
+};
+
+bool portFree(const QString &address)
+{
+    QUdpSocket s;
+    return s.bind(QHostAddress::LocalHost, quint16(address.section(QLatin1Char(':'), 1).toUInt()));
+}
+
+TEST_F(TryTest, AManagerReadsTheAreaWhileItRunsAndNothingAfterItClosed)
+{
+    TryWindow w(fixedSource(project.path()), simtest::simProgram(), ws.strings);
+    w.show();
+    w.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state() == TryWindow::State::Running; }, kStartBound));
+    // The child's own addresses, never the gateway's configured ones.
+    EXPECT_TRUE(w.snmpAddress().startsWith(QStringLiteral("127.0.0.1:"))) << w.snmpAddress().toStdString();
+    EXPECT_TRUE(w.trapAddress().startsWith(QStringLiteral("127.0.0.1:")));
+    EXPECT_NE(w.snmpAddress(), w.trapAddress());
+    EXPECT_TRUE(w.statusText().contains(w.snmpAddress()));
+    EXPECT_EQ(w.inputTable()->rowCount(), 3); // 40 bytes, 16 a row
+    const QString oid = readOid(w, 1);
+    ASSERT_FALSE(oid.isEmpty()) << w.eventLog()->toPlainText().toStdString();
+
+    w.setBytes(false, 0, QByteArray::fromHex("3412"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.areaBytes(false).left(2) == QByteArray::fromHex("3412"); }, kStartBound));
+    EXPECT_EQ(w.outputTable()->item(0, 1)->text(), QStringLiteral("12"));
+    const auto running = get(w.snmpAddress(), oid);
+    EXPECT_TRUE(running.out.contains(QStringLiteral("INTEGER: 4660"))) << running.all().toStdString();
+
+    // A notification on command shows in the events.
+    w.trapNumber()->setValue(1);
+    w.findChild<QPushButton *>(QStringLiteral("Btn_Try_Trap"))->click();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return w.eventLog()->toPlainText().contains(QStringLiteral("trap 1 sent on command")); }, kStartBound));
+
+    const qint64 pid = w.processId();
+    ASSERT_GT(pid, 0);
+    const QString address = w.snmpAddress();
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.state(), TryWindow::State::Stopped);
+    EXPECT_EQ(w.processId(), 0);
+    EXPECT_NE(::kill(pid_t(pid), 0), 0); // the child is gone (and reaped)
+    EXPECT_TRUE(portFree(address));
+    const auto closed = get(address, oid);
+    EXPECT_TRUE(closed.all().contains(QStringLiteral("Timeout"))) << closed.all().toStdString();
+}
+
+TEST_F(TryTest, ATypedByteReachesTheAreaAndAManagersWriteShows)
+{
+    TryWindow w(fixedSource(project.path()), simtest::simProgram(), ws.strings);
+    w.show();
+    w.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state() == TryWindow::State::Running; }, kStartBound));
+    // Typed into the input map, as a user does: byte 4 (the write object's field).
+    QTableWidget *in = w.inputTable();
+    in->setCurrentCell(0, 4);
+    in->setFocus();
+    QTest::keyClick(in, Qt::Key_A);
+    QApplication::processEvents();
+    auto *editor = in->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_5);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quint8(w.areaBytes(true).at(4)) == quint8(0xa5); }, kStartBound));
+    // Not a byte: nothing is sent, the cell shows the value read.
+    in->item(0, 5)->setText(QStringLiteral("zz"));
+    EXPECT_EQ(in->item(0, 5)->text(), QStringLiteral("00"));
+    // A manager's SET lands in the input area and in the window.
+    const QString writeOid = [&] {
+        const QRegularExpression line(QStringLiteral("^object write 1 \\S+ (\\S+) "), QRegularExpression::MultilineOption);
+        return line.match(w.eventLog()->toPlainText()).captured(1);
+    }();
+    ASSERT_FALSE(writeOid.isEmpty());
+    const auto set = simtest::runTool(QStringLiteral("snmpset"),
+                                      {QStringLiteral("-v2c"), QStringLiteral("-c"), QStringLiteral("private"),
+                                       QStringLiteral("-t"), QStringLiteral("2"), w.snmpAddress(), writeOid,
+                                       QStringLiteral("i"), QStringLiteral("7")},
+                                      simtest::toolEnvironment(tools.path()));
+    EXPECT_EQ(set.exitCode, 0) << set.all().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quint8(w.areaBytes(true).at(4)) == quint8(7); }, kStartBound));
+    EXPECT_EQ(in->item(0, 4)->text(), QStringLiteral("07"));
+    EXPECT_TRUE(w.eventLog()->toPlainText().contains(QStringLiteral("set 1 from 127.0.0.1")));
+    w.close();
+    EXPECT_EQ(w.state(), TryWindow::State::Stopped);
+}
+
+TEST_F(TryTest, AFailedStartIsReportedWithItsReason)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray parGen;
+        QString program;
+        QString expected;
+    } cases[] = {
+        {"project not readable", "<Par_Gen><PROFINET_NB_IN>", simtest::simProgram(), QStringLiteral("ParGen.xml")},
+        {"no simulator", simtest::parGen(simtest::versionElements(2)), QStringLiteral("/nonexistent/tessel-sim"),
+         QStringLiteral("/nonexistent/tessel-sim")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        project.write("ParGen.xml", c.parGen);
+        TryWindow w(fixedSource(project.path()), c.program, ws.strings);
+        w.show();
+        w.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.state() == TryWindow::State::Failed; }, kStartBound));
+        const QString shown = w.findChild<QLabel *>(QStringLiteral("L_Try_Status"))->text();
+        EXPECT_TRUE(shown.startsWith(ws.strings.text(Str::TryCannotStart).arg(QString()))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(c.expected)) << shown.toStdString();
+        EXPECT_FALSE(w.findChild<QPushButton *>(QStringLiteral("Btn_Try_Trap"))->isEnabled());
+    }
+}
+
+} // namespace
