@@ -114,13 +114,22 @@ public:
             ms);
         return found;
     }
-    // Sends a request and returns the first answer on `answerId`.
+    // Sends a request and returns the first answer on `answerId`. The answer
+    // to an SDO initiate request is the first that names the same object
+    // (index and sub-index): another client may be talking to the same server.
     std::optional<QByteArray> ask(quint32 id, const QByteArray &payload, quint32 answerId, int ms = 3000)
     {
         qsizetype from = frames.size();
         send(id, payload);
-        const auto f = next(answerId, &from, ms);
-        return f ? std::optional<QByteArray>(f->payload()) : std::nullopt;
+        const int ccs = payload.isEmpty() ? -1 : (quint8(payload[0]) >> 5);
+        const bool initiate = payload.size() == 8 && (ccs == 1 || ccs == 2);
+        for (;;) {
+            const auto f = next(answerId, &from, ms);
+            if (!f)
+                return std::nullopt;
+            if (!initiate || f->payload().mid(1, 3) == payload.mid(1, 3))
+                return f->payload();
+        }
     }
     int count(quint32 id, qsizetype from = 0) const
     {
