@@ -1,5 +1,7 @@
 #include "sim/CanopenNode.h"
 
+#include "sim/SdoFrame.h"
+
 #include "core/base/WholeNumber.h"
 
 #include <QCanBus>
@@ -58,17 +60,6 @@ void scatter(DataAreas &areas, Area area, const compiler::AccessEntry &e, bool s
     const int n = qMin<int>(qMin<int>(e.byteCount, sdo ? 4 : 8), int(data.size()));
     for (int b = 0; b < n; ++b)
         areas.write(area, addressOf(e, b, sdo), data.mid(b, 1));
-}
-
-QByteArray sdoFrame(quint8 command, quint16 index, quint8 sub, const QByteArray &data = {})
-{
-    QByteArray f(8, '\0');
-    f[0] = char(command);
-    qToLittleEndian<quint16>(index, f.data() + 1);
-    f[3] = char(sub);
-    for (int i = 0; i < qMin<int>(4, int(data.size())); ++i)
-        f[4 + i] = data[i];
-    return f;
 }
 
 quint32 cobIdOf(const compiler::AccessEntry &e, int node)

@@ -1,5 +1,7 @@
 #include "sim/SimDevice.h"
 
+#include "sim/SdoFrame.h"
+
 #include "core/base/WholeNumber.h"
 
 #include <QCanBus>
@@ -14,17 +16,6 @@ namespace {
 quint32 key(quint16 index, quint8 sub)
 {
     return quint32(index) << 8 | sub;
-}
-
-QByteArray sdoFrame(quint8 command, quint16 index, quint8 sub, const QByteArray &data = {})
-{
-    QByteArray f(8, '\0');
-    f[0] = char(command);
-    qToLittleEndian<quint16>(index, f.data() + 1);
-    f[3] = char(sub);
-    for (int i = 0; i < qMin<int>(4, int(data.size())); ++i)
-        f[4 + i] = data[i];
-    return f;
 }
 
 QByteArray numberBytes(quint64 v, int bytes)

@@ -53,4 +53,24 @@ inline CliRun runCli(const QStringList &args)
     return r;
 }
 
+#ifdef TESSEL_NPM_MIBS
+// The folder of the standard base MIB modules (SNMPv2-SMI and the others, as
+// .mib or .txt files): TESSEL_BASE_MIBS when set, else the first of the
+// build's folders that holds them (the npm package net-snmp, then the shared
+// folder beside the checkout); empty when none does.
+inline QString baseMibFolder()
+{
+    const QString named = qEnvironmentVariable("TESSEL_BASE_MIBS");
+    const QStringList folders =
+        named.isEmpty() ? QStringList{QStringLiteral(TESSEL_NPM_MIBS), QStringLiteral(TESSEL_SHARED_MIBS)}
+                        : QStringList{named};
+    for (const QString &folder : folders) {
+        const QDir d(folder);
+        if (d.exists(QStringLiteral("SNMPv2-SMI.mib")) || d.exists(QStringLiteral("SNMPv2-SMI.txt")))
+            return folder;
+    }
+    return QString();
+}
+#endif
+
 } // namespace testsupport

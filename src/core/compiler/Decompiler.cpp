@@ -406,12 +406,12 @@ QByteArray tableFileBytes(const TableSchema &schema, const QList<const DecodedLi
     pugi::xml_document doc;
     pugi::xml_node root = xml::startDocument(doc, schema.root);
     for (int li = 0; li < schema.lists.size(); ++li) {
-        const ListSpec &spec = schema.lists.at(li);
-        pugi::xml_node parent = spec.element ? root.append_child(spec.element) : root;
+        const ListSpec &layout = schema.lists.at(li);
+        pugi::xml_node parent = layout.element ? root.append_child(layout.element) : root;
         for (const DecodedRow &r : lists.at(li)->rows) {
             pugi::xml_node row = parent.append_child("row");
-            for (int c = 1; c < spec.columns.size(); ++c) {
-                const char *name = spec.columns.at(c).attribute;
+            for (int c = 1; c < layout.columns.size(); ++c) {
+                const char *name = layout.columns.at(c).attribute;
                 xml::appendAttribute(row, name, r.value(QString::fromLatin1(name)));
             }
         }

@@ -235,11 +235,11 @@ AddressArea listArea(const ListSpec &list)
 
 int lastUsedAddress(const TableFile &table, int list)
 {
-    const ListSpec &spec = table.schema().lists.at(list);
+    const ListSpec &layout = table.schema().lists.at(list);
     const GridModel &g = table.grid(list);
     int last = -1;
     for (int r = 1; r <= table.contentRows(list); ++r)
-        for (const RowRule &rule : spec.rules)
+        for (const RowRule &rule : layout.rules)
             if (rule.area != AddressArea::None && (!rule.applies || rule.applies(g, r)))
                 last = std::max(last, int(rules::cellNumber(g, r, rule.column)));
     return last;

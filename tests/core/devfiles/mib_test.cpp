@@ -1,4 +1,5 @@
 #include "DevFilesTestSupport.h"
+#include "TestSupport.h"
 
 #include "ProductIdentity.h"
 #include "core/base/Prompter.h"
@@ -348,24 +349,14 @@ TEST_F(MibTest, BuildReportsATableThatIsNotWellFormed)
     EXPECT_FALSE(QFile::exists(out));
 }
 
-// The folder of the standard base modules (SNMPv2-SMI and the others, as
-// .mib or .txt files): TESSEL_BASE_MIBS when set, else the first of the
-// build's folders that holds them (the npm package net-snmp, then the
-// shared folder beside the checkout); empty when none does.
+// The base modules' folder (see testsupport::baseMibFolder), recorded in the
+// test's output.
 QString baseMibFolder()
 {
-    const QString named = qEnvironmentVariable("TESSEL_BASE_MIBS");
-    const QStringList folders =
-        named.isEmpty() ? QStringList{QStringLiteral(TESSEL_NPM_MIBS), QStringLiteral(TESSEL_SHARED_MIBS)}
-                        : QStringList{named};
-    for (const QString &folder : folders) {
-        const QDir d(folder);
-        if (d.exists(QStringLiteral("SNMPv2-SMI.mib")) || d.exists(QStringLiteral("SNMPv2-SMI.txt"))) {
-            ::testing::Test::RecordProperty("base_mibs", folder.toStdString());
-            return folder;
-        }
-    }
-    return QString();
+    const QString folder = testsupport::baseMibFolder();
+    if (!folder.isEmpty())
+        ::testing::Test::RecordProperty("base_mibs", folder.toStdString());
+    return folder;
 }
 
 constexpr const char *kNoBaseMibs = "the base MIB modules were not found (make deps installs the npm package "

@@ -5,7 +5,6 @@
 
 #include "SimTestSupport.h"
 
-#include <QDir>
 #include <gtest/gtest.h>
 
 namespace simtest {
@@ -30,22 +29,10 @@ inline QByteArray testSnmpTable()
 </SNMP_Trap_Write></SNMP_Trap>)";
 }
 
-// The folder of the standard base MIB modules (SNMPv2-SMI and the others):
-// TESSEL_BASE_MIBS when set, else the first of the build's folders that holds
-// them (the npm package net-snmp, then the shared folder beside the
-// checkout); empty when none does.
+// The folder of the standard base MIB modules (see testsupport::baseMibFolder).
 inline QString sharedMibs()
 {
-    const QString named = qEnvironmentVariable("TESSEL_BASE_MIBS");
-    const QStringList folders =
-        named.isEmpty() ? QStringList{QStringLiteral(TESSEL_NPM_MIBS), QStringLiteral(TESSEL_SHARED_MIBS)}
-                        : QStringList{named};
-    for (const QString &folder : folders) {
-        const QDir d(folder);
-        if (d.exists(QStringLiteral("SNMPv2-SMI.mib")) || d.exists(QStringLiteral("SNMPv2-SMI.txt")))
-            return folder;
-    }
-    return QString();
+    return testsupport::baseMibFolder();
 }
 
 inline bool haveSharedMibs()
