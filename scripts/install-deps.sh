@@ -8,10 +8,15 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins qt6-translations-l10n
   libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
-  snmp snmptrapd smitools python3-pysmi npm
+  snmp snmptrapd smitools python3-pysmi
   libsnmp-dev qt6-serialbus-dev
   dpkg-dev fakeroot file lintian desktop-file-utils appstream
 )
+# npm fetches the base MIB modules below. Machines that carry Node.js from
+# another source already have npm, and Debian's npm package conflicts with it.
+if ! command -v npm >/dev/null; then
+  packages+=(npm)
+fi
 
 # The base MIB modules for the MIB tests: the npm package net-snmp ships
 # them under lib/mibs. Kept in build/npm (make clean removes it with the rest).
