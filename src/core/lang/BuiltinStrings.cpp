@@ -484,6 +484,7 @@ const BuiltinString kBuiltinStrings[] = {
     {1994, u"The simulated gateway ended: %1"},
     {1995, u"Byte %1: type two hexadecimal digits to set it"},
     {1996, u"the program %1 could not be run (%2)"},
+    {1997, u"Use the IP address of the active project: %1"},
     {2003, u"Sync"},
     {2004, u"NumSync"},
     {2005, u"!! [Transmit PDO] Num Sync must be between 0 and 127"},

@@ -224,6 +224,7 @@ enum class Str : int {
     TryEnded = 1994,
     TryByteHint = 1995,
     TryProgramMissing = 1996,
+    UpdateUseProjectAddress = 1997, // tool tip of the project address button
 
     // 2003-2007: grids
     Sync = 2003,

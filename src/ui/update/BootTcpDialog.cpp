@@ -7,10 +7,13 @@
 #include "core/base/Paths.h"
 #include "core/base/Prompter.h"
 #include "core/update/UpdateParameters.h"
+#include "core/params/CommParams.h"
+#include "core/base/Xml.h"
 #include "core/lang/StringIds.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QThread>
+#include <QToolButton>
 
 namespace {
 
@@ -88,6 +92,7 @@ void TFBootTCP::buildAddressPage()
         // A found device is found at the address checked: any other address
         // needs its own check before Next.
         connect(field, &QLineEdit::textChanged, this, [this] {
+            offerProjectAddress();
             if (!m_esegui_Ping)
                 return;
             m_esegui_Ping = false;
@@ -101,6 +106,22 @@ void TFBootTCP::buildAddressPage()
             dot->move(16 + 54 * i - 8, 32);
         }
     }
+
+    // Beside the fields: the address of the device this project configures,
+    // offered while the fields hold another one.
+    m_useProject = new QToolButton(m_addressPage);
+    m_useProject->setObjectName(QStringLiteral("Btn_Project_IP"));
+    m_useProject->setGeometry(16 + 54 * 4 - 6, 22, kClientWidth - (16 + 54 * 4 - 6) - 8, 36);
+    m_useProject->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_useProject->hide();
+    connect(m_useProject, &QToolButton::clicked, this, [this] {
+        QString parts[4];
+        if (!Valid_IP(m_projectAddress, parts[0], parts[1], parts[2], parts[3]))
+            return;
+        for (int i = 0; i < 4; ++i)
+            m_ip[i]->setText(parts[i]);
+        m_ping->setFocus(Qt::OtherFocusReason);
+    });
 
     m_pingLabel = makeLabel(m_addressPage, "L_Ping", 16, 62);
     m_ping = new QPushButton(m_addressPage);
@@ -122,7 +143,8 @@ void TFBootTCP::buildAddressPage()
     setTabOrder(m_ip[0], m_ip[1]);
     setTabOrder(m_ip[1], m_ip[2]);
     setTabOrder(m_ip[2], m_ip[3]);
-    setTabOrder(m_ip[3], m_ping);
+    setTabOrder(m_ip[3], m_useProject);
+    setTabOrder(m_useProject, m_ping);
     setTabOrder(m_ping, m_next);
     setTabOrder(m_next, m_cancel);
 }
@@ -173,6 +195,7 @@ void TFBootTCP::Set_Lang()
     m_project->setText(m_strings.text(Str::UpdateProject));
     m_readProject->setText(m_strings.text(Str::UpdateReadProject));
     m_update->setText(m_strings.text(Str::UpdateExecute));
+    offerProjectAddress();
 }
 
 void TFBootTCP::showEvent(QShowEvent *event)
@@ -192,6 +215,8 @@ void TFBootTCP::showEvent(QShowEvent *event)
     m_ipAddressLabel->adjustSize();
     m_esegui_Ping = false;
     m_closeRequested = false;
+    m_projectAddress = projectAddress();
+    offerProjectAddress();
     m_ip[0]->setFocus(Qt::TabFocusReason);
 }
 
@@ -225,6 +250,38 @@ bool TFBootTCP::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return BaseDialog::eventFilter(watched, event);
+}
+
+QString TFBootTCP::projectAddress() const
+{
+    const QString folder = m_places.projectFolder ? m_places.projectFolder() : QString();
+    if (folder.isEmpty())
+        return {};
+    try {
+        const params::CommParams values = params::load(QDir(folder).filePath(QString::fromLatin1(params::kFileName)));
+        const QString address = values.ip[0] + QLatin1Char('.') + values.ip[1] + QLatin1Char('.') + values.ip[2]
+            + QLatin1Char('.') + values.ip[3];
+        QString parts[4];
+        if (!Valid_IP(address, parts[0], parts[1], parts[2], parts[3]))
+            return {};
+        return parts[0] + QLatin1Char('.') + parts[1] + QLatin1Char('.') + parts[2] + QLatin1Char('.') + parts[3];
+    } catch (const XmlError &) {
+        return {}; // the parameters window tells what is wrong with the file
+    }
+}
+
+void TFBootTCP::offerProjectAddress()
+{
+    if (!m_useProject)
+        return;
+    QString parts[4];
+    const bool same = Valid_IP(fieldAddress(), parts[0], parts[1], parts[2], parts[3])
+        && parts[0] + QLatin1Char('.') + parts[1] + QLatin1Char('.') + parts[2] + QLatin1Char('.') + parts[3]
+            == m_projectAddress;
+    m_useProject->setText(m_strings.text(Str::UpdateProject) + QLatin1Char('\n') + m_projectAddress);
+    m_useProject->setToolTip(m_strings.text(Str::UpdateUseProjectAddress).arg(m_projectAddress));
+    m_useProject->setAccessibleName(m_useProject->toolTip());
+    m_useProject->setVisible(!m_projectAddress.isEmpty() && !same);
 }
 
 QString TFBootTCP::fieldAddress() const

@@ -12,6 +12,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class StringTable;
 
 // Where the update dialog finds what it sends and runs.
@@ -75,6 +76,10 @@ private:
     void showAddressPage();
     void setResult(const QString &text, const QColor &color);
     QString fieldAddress() const;
+    // The address ParGen.xml of the active project gives the gateway, or
+    // empty when the file cannot be read or holds no valid address.
+    QString projectAddress() const;
+    void offerProjectAddress();
 
     void Btn_PingClick();
     void Btn_NextClick();
@@ -99,6 +104,8 @@ private:
     QLineEdit *m_ip[4] = {};
     QLabel *m_pingLabel = nullptr;
     QPushButton *m_ping = nullptr;
+    QToolButton *m_useProject = nullptr;
+    QString m_projectAddress;
     QLabel *m_result = nullptr;
     QPushButton *m_cancel = nullptr;
     QPushButton *m_next = nullptr;

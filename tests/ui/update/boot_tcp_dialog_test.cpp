@@ -4,6 +4,7 @@
 #include "ui/update/BootTcpDialog.h"
 #include "core/update/ConnectionCheck.h"
 #include "core/update/UpdateParameters.h"
+#include "core/params/CommParams.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -511,6 +513,50 @@ TEST_F(BootTcpDialogTest, EditingTheAddressAfterTheCheckNeedsANewCheck)
     next();
     EXPECT_TRUE(m_dialog->onOptionsPage());
     EXPECT_TRUE(m_prompter.messages().isEmpty());
+}
+
+// The fields start from the last address used; the project's own address
+// (the device this project configures) is one click away while it differs.
+TEST_F(BootTcpDialogTest, ProjectAddressIsOfferedBesideTheLastOneWhileItDiffers)
+{
+    const QString parGen = QDir(m_ws.projectFolder).filePath(QString::fromLatin1(params::kFileName));
+    ASSERT_TRUE(QDir().mkpath(m_ws.projectFolder));
+    params::CommParams values;
+    values.ip = {QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    ASSERT_TRUE(params::save(parGen, values));
+    auto *offer = w<QToolButton>("Btn_Project_IP");
+    ASSERT_NE(offer, nullptr);
+
+    m_ws.lastIpAddress = QStringLiteral("127.0.0.1");
+    open();
+    EXPECT_EQ(fields(), QStringList({"127", "0", "0", "1"}));
+    ASSERT_TRUE(offer->isVisible());
+    EXPECT_TRUE(offer->text().contains(QStringLiteral("10.1.2.3"))) << offer->text().toStdString();
+    EXPECT_EQ(offer->toolTip(), QStringLiteral("Use the IP address of the active project: 10.1.2.3"));
+
+    // A check of the last address does not carry over to the project's.
+    ping();
+    ASSERT_TRUE(m_dialog->deviceFound());
+    offer->click();
+    EXPECT_EQ(fields(), QStringList({"10", "1", "2", "3"}));
+    EXPECT_FALSE(offer->isVisible());
+    EXPECT_FALSE(m_dialog->deviceFound());
+    next();
+    EXPECT_FALSE(m_dialog->onOptionsPage());
+
+    // Typing another address offers it again; the project's address as the
+    // last one used needs no offer.
+    field(4)->setText(QStringLiteral("4"));
+    EXPECT_TRUE(offer->isVisible());
+    m_ws.lastIpAddress = QStringLiteral("10.1.2.3");
+    open();
+    EXPECT_FALSE(offer->isVisible());
+
+    // A project whose parameter file is not readable offers nothing.
+    m_ws.lastIpAddress = QStringLiteral("127.0.0.1");
+    ASSERT_TRUE(testsupport::writeAll(parGen, "<Par_Gen><IP1>10"));
+    open();
+    EXPECT_FALSE(offer->isVisible());
 }
 
 struct ExitCase
