@@ -324,6 +324,88 @@ TEST_F(CanopenNodeTest, SdoClientReportsTimeOutAndAbort)
     EXPECT_TRUE(sawEvent(QStringLiteral("sdo abort client node=7 3000sub0 code=06020000 (aborted)")));
 }
 
+// Triggered SDO with the request block at input 0 ... 9 and the answer block
+// at output 58 ... 62; the peer is device 7 (node 9 never answers).
+TEST_F(CanopenNodeTest, TriggeredSdoRunsTheRequestBlockWhenTheTriggerChanges)
+{
+    sim::GatewayConfig c = testConfig(compiler::kFlagTriggeredSdo);
+    c.record.triggeredSdoInput = 0;
+    c.record.triggeredSdoOutput = 58;
+    ASSERT_NO_FATAL_FAILURE(startNode(c));
+    QByteArray downloaded;
+    peer->onFrame = [&](const QCanBusFrame &f) {
+        if (f.frameId() != 0x600 + kDevice)
+            return;
+        const QByteArray p = f.payload();
+        const QByteArray object = p.mid(1, 3);
+        if (object == bytes("002001") && quint8(p[0]) == 0x40)
+            peer->send(0x580 + kDevice, bytes("4b002001f4010000"));
+        else if (object == bytes("012000") && (quint8(p[0]) >> 5) == 1) {
+            downloaded = p;
+            peer->send(0x580 + kDevice, bytes("6001200000000000"));
+        } else if (object == bytes("003000"))
+            peer->send(0x580 + kDevice, bytes("4b003000efbe0000"));
+        else
+            peer->send(0x580 + kDevice, QByteArray(1, '\x80') + object + bytes("00000206"));
+    };
+    const auto answer = [&] { return areas->read(sim::Area::Output, 58, 5).toHex(); };
+    const auto request = [&](const char *block, const char *expected) {
+        areas->write(sim::Area::Input, 0, bytes(block));
+        EXPECT_TRUE(waitUntil([&] { return answer() == QByteArray(expected); })) << block << " -> " << answer().constData();
+    };
+
+    // Not operational: refused at once with 08000022, nothing sent.
+    request("01074000200100000000", "8122000008");
+    EXPECT_EQ(peer->count(0x600 + kDevice), 0);
+
+    ASSERT_NO_FATAL_FAILURE(goOperational());
+    struct Case { const char *block; const char *answer; };
+    const Case cases[] = {
+        {"02074000200100000000", "02f4010000"}, // upload of 2 bytes
+        {"03072b01200034120000", "0300000000"}, // expedited download of 2 bytes
+        {"04074000200200000000", "8400000206"}, // the device aborts: its code
+        {"05094000200100000000", "8500000405"}, // no answer within the SDO time-out
+        {"06076000000000000000", "8601000405"}, // not an initiate request: refused
+        {"06004000200100000000", "8601000405"}, // node 0: refused
+        {"86074000200100000000", "06f4010000"}, // status: the trigger's low seven bits
+    };
+    for (const Case &k : cases)
+        request(k.block, k.answer);
+    EXPECT_EQ(downloaded, bytes("2b01200034120000")) << "the request frame goes on the bus as it stands";
+    EXPECT_TRUE(sawEvent(QStringLiteral("tsdo trigger=02 node=7 2000sub1 upload ok data=f4 01 00 00")));
+    EXPECT_TRUE(sawEvent(QStringLiteral("sdo abort client node=9 2000sub1 code=05040000 (time-out)")));
+
+    // Other bytes of the block change, the trigger does not: no transfer.
+    areas->write(sim::Area::Output, 58, bytes("0000000000"));
+    const qsizetype from = peer->frames.size();
+    areas->write(sim::Area::Input, 1, bytes("074000200200000000"));
+    spin(300);
+    EXPECT_EQ(answer(), QByteArray("0000000000"));
+    for (qsizetype i = from; i < peer->frames.size(); ++i)
+        EXPECT_NE(peer->frames[i].payload().mid(1, 3), bytes("002002")) << "no request for 2000sub2";
+}
+
+TEST_F(CanopenNodeTest, TriggeredSdoStaysOffWhenDisabledOrOutOfTheArea)
+{
+    struct Case { quint32 flags; quint32 output; bool warns; };
+    for (const Case &k : {Case{0, 58, false}, Case{compiler::kFlagTriggeredSdo, 60, true}}) {
+        peer.reset();
+        node.reset();
+        events.clear();
+        sim::GatewayConfig c = testConfig(k.flags | compiler::kFlagSetOperational);
+        c.record.triggeredSdoOutput = k.output; // 60 + 5 > 64
+        ASSERT_NO_FATAL_FAILURE(startNode(c));
+        EXPECT_EQ(std::any_of(events.begin(), events.end(), [](const QString &t) { return t.startsWith(QStringLiteral("warning: triggered SDO")); }),
+                  k.warns);
+        const qsizetype from = peer->frames.size();
+        areas->write(sim::Area::Input, 0, bytes("01074000200100000000"));
+        spin(300);
+        for (qsizetype i = from; i < peer->frames.size(); ++i)
+            EXPECT_NE(peer->frames[i].payload().mid(1, 3), bytes("002001")) << k.flags;
+        EXPECT_EQ(areas->read(sim::Area::Output, k.output, 64 - int(k.output)), QByteArray(64 - int(k.output), '\0'));
+    }
+}
+
 TEST_F(CanopenNodeTest, MalformedFramesAndUnknownIdsNeverStopTheNode)
 {
     ASSERT_NO_FATAL_FAILURE(startNode(testConfig()));
