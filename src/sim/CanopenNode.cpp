@@ -178,7 +178,8 @@ CanopenNode::CanopenNode(const GatewayConfig &config, DataAreas &areas, QObject 
     m_watch.setInterval(20);
     connect(&m_watch, &QTimer::timeout, this, &CanopenNode::checkPdoTimeouts);
     m_clientTimeout.setSingleShot(true);
-    m_clientTimeout.setInterval(int(qBound<quint32>(10, config.record.sdoTimeout, 86400000)));
+    // The SDO time-out counts tenths of a millisecond.
+    m_clientTimeout.setInterval(int(qBound<quint32>(10, config.record.sdoTimeout / 10, 86400000)));
     connect(&m_clientTimeout, &QTimer::timeout, this, [this] {
         if (m_clientJob) {
             send(kSdoRx + m_clientJob->node,

@@ -58,7 +58,7 @@ sim::GatewayConfig testConfig(quint32 flags = 0)
     c.record.inputSize = 64;
     c.record.outputSize = 64;
     c.record.canopenFlags = flags;
-    c.record.sdoTimeout = 300;
+    c.record.sdoTimeout = 3000; // tenths of a millisecond
     c.record.syncTime = 100 * 1000;
     const char name[] = "gw-test";
     std::copy(name, name + 7, c.record.stationName.begin());
@@ -319,7 +319,8 @@ TEST_F(CanopenNodeTest, SdoClientReportsTimeOutAndAbort)
             peer->send(0x580 + kDevice, bytes("8000300000000206"));
     };
     ASSERT_NO_FATAL_FAILURE(goOperational());
-    EXPECT_TRUE(sawEvent(QStringLiteral("sdo abort client node=7 3000sub0 code=05040000 (time-out)")));
+    // 3000 tenths of a millisecond: the first poll times out well within 2 s.
+    EXPECT_TRUE(sawEvent(QStringLiteral("sdo abort client node=7 3000sub0 code=05040000 (time-out)"), 2000));
     abort = true;
     EXPECT_TRUE(sawEvent(QStringLiteral("sdo abort client node=7 3000sub0 code=06020000 (aborted)")));
 }
