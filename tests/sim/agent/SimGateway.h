@@ -82,7 +82,7 @@ public:
             if (l.isNull())
                 return {};
             if (l == QLatin1String("ok") || l.startsWith(QStringLiteral("error: ")) || l.startsWith(QStringLiteral("input "))
-                || l.startsWith(QStringLiteral("output "))) {
+                || l.startsWith(QStringLiteral("output ")) || l.startsWith(QStringLiteral("device "))) {
                 m_sim.claim(m_sim.lineCount() - 1);
                 return l;
             }
