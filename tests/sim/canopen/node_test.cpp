@@ -48,7 +48,8 @@ AccessEntry pdoEntry(quint32 cobId, std::initializer_list<quint16> addresses, qu
 // Node 5; areas of 64 bytes; heartbeat 100 ms; SDO time-out 300 ms.
 //   server read 2000sub1 (input 10, 11), 2000sub2 (input 20 ... 23), write 2100sub1 (output 4, 5)
 //   receive PDO 200 + ID (output 30 ... 32, time-out 300 ms)
-//   transmit PDO 180 + ID on change (input 40, 41), 280 every 2nd SYNC (input 42)
+//   transmit PDO 180 + ID on change (input 40, 41), 280 every 2nd SYNC (input 42),
+//   380 every 100 ms (input 43)
 //   client read node 7 3000sub0 (output 50, 51) every 50 ms, write 3001sub0 (input 44) on change
 //   node 7 guarded every 50 ms, life time factor 3
 sim::GatewayConfig testConfig(quint32 flags = 0)
@@ -71,9 +72,10 @@ sim::GatewayConfig testConfig(quint32 flags = 0)
     t.receivePdo[0] = pdoEntry(0x200, {30, 31, 32}, compiler::kModeAddId, 300);
     t.transmitPdo[0] = pdoEntry(0x180, {40, 41}, compiler::kModeWrite | compiler::kModeOnChange | compiler::kModeAddId, 0);
     t.transmitPdo[1] = pdoEntry(0x280, {42}, compiler::kModeSync | compiler::kModeWrite, 2);
+    t.transmitPdo[2] = pdoEntry(0x380, {43}, compiler::kModeWrite, 100);
     t.sdoClientRead[0] = sdoEntry(0x3000, 0, {50, 51}, 0, kDevice, 50);
     t.sdoClientWrite[0] = sdoEntry(0x3001, 0, {44}, compiler::kModeWrite | compiler::kModeOnChange, kDevice, 0);
-    c.record.accessCounts = {2, 1, 1, 1, 1, 2};
+    c.record.accessCounts = {2, 1, 1, 1, 1, 3};
     t.nodeGuard[0] = {50, kDevice, 3};
     c.record.nodeGuardCount = 1;
     return c;
@@ -237,9 +239,11 @@ TEST_F(CanopenNodeTest, SdoServerTransfersInSegments)
 TEST_F(CanopenNodeTest, PdosFlowOnlyWhenOperational)
 {
     ASSERT_NO_FATAL_FAILURE(startNode(testConfig()));
+    qsizetype quiet = peer->frames.size();
     peer->send(0x205, bytes("aabbcc"));
-    spin(200);
+    spin(300);
     EXPECT_EQ(areas->read(sim::Area::Output, 30, 3), bytes("000000")) << "pre-operational: no PDO";
+    EXPECT_EQ(peer->count(0x380, quiet), 0) << "pre-operational: no timed PDO";
 
     ASSERT_NO_FATAL_FAILURE(goOperational());
     peer->send(0x205, bytes("aabbcc"));
@@ -267,6 +271,16 @@ TEST_F(CanopenNodeTest, PdosFlowOnlyWhenOperational)
     f = peer->next(0x280, &from);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->payload(), bytes("99"));
+
+    // The timed transmit PDO: about every 100 ms, a few in a second.
+    areas->write(sim::Area::Input, 43, bytes("43"));
+    from = peer->frames.size();
+    spin(1000);
+    EXPECT_GE(peer->count(0x380, from), 4);
+    EXPECT_LE(peer->count(0x380, from), 20);
+    f = peer->next(0x380, &from);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->payload(), bytes("43"));
 }
 
 TEST_F(CanopenNodeTest, ProducesSyncWhenEnabled)
