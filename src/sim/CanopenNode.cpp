@@ -207,7 +207,8 @@ bool CanopenNode::start(const QString &can, QString *error)
     const QString plugin = can.left(colon);
     const QString interface = can.mid(colon + 1);
     if (m_node < 1 || m_node > 127) {
-        *error = QStringLiteral("the gateway's node ID %1 is not 1-127: no CANopen node").arg(m_config.nodeId());
+        *error = QStringLiteral("the gateway's node ID %1 is not 1-127: no CANopen node (--can none runs it off the bus)")
+                     .arg(m_config.nodeId());
         return false;
     }
     if (plugin == QLatin1String("socketcan") && !socketCanAvailable()) {
