@@ -398,6 +398,12 @@ TEST_F(CanopenNodeTest, TriggeredSdoRunsTheRequestBlockWhenTheTriggerChanges)
     EXPECT_EQ(answer(), QByteArray("0000000000"));
     for (qsizetype i = from; i < peer->frames.size(); ++i)
         EXPECT_NE(peer->frames[i].payload().mid(1, 3), bytes("002002")) << "no request for 2000sub2";
+
+    // A request waiting behind one to silent node 9 when the node is stopped.
+    areas->write(sim::Area::Input, 0, bytes("07094000200100000000"));
+    areas->write(sim::Area::Input, 0, bytes("08074000200100000000"));
+    peer->send(0x000, bytes("0205"));
+    EXPECT_TRUE(sawEvent(QStringLiteral("tsdo trigger=08 node=7 2000sub1 upload failed code=08000022")));
 }
 
 TEST_F(CanopenNodeTest, TriggeredSdoStaysOffWhenDisabledOrOutOfTheArea)
