@@ -72,7 +72,7 @@ sim="$root/usr/bin/tessel-sim"
 # then end on a broken pipe.
 "$sim" --help >"$work/sim-help.txt" || fail "tessel-sim --help failed"
 grep -q -- "--traps" "$work/sim-help.txt" || fail "tessel-sim --help"
-echo quit | "$sim" --snmp 127.0.0.1:0 "$project" 2>/dev/null && fail "tessel-sim took port 0"
+echo quit | "$sim" --snmp 127.0.0.1:0 --can none "$project" 2>/dev/null && fail "tessel-sim took port 0"
 
 # The window program keeps its folders in the user's data folder, never
 # beside the executable. It is stopped once they are there.

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cerrno>
+#include <utility>
 
 #ifndef AF_CAN
 #define AF_CAN 29
@@ -26,6 +27,12 @@ constexpr quint32 kSync = 0x080;
 constexpr quint32 kSdoTx = 0x580;
 constexpr quint32 kSdoRx = 0x600;
 constexpr quint32 kErrorControl = 0x700;
+
+// The triggered-SDO blocks: the request in the input area (trigger, node ID,
+// then the SDO request frame's eight bytes), the answer in the output area
+// (status, four data bytes).
+constexpr int kTriggerRequestSize = 10;
+constexpr int kTriggerAnswerSize = 5;
 
 quint32 key(quint16 index, quint8 sub)
 {
@@ -129,7 +136,7 @@ CanopenNode::CanopenNode(const GatewayConfig &config, DataAreas &areas, QObject 
         const compiler::AccessEntry *e = &t.sdoClientRead[size_t(i)];
         auto *timer = new QTimer(this);
         timer->setInterval(int(qMax<quint32>(qMin<quint32>(e->time, 86400000), 10)));
-        connect(timer, &QTimer::timeout, this, [this, e] { queueClient({e, false}); });
+        connect(timer, &QTimer::timeout, this, [this, e] { queueClient(tableJob(e, false)); });
         m_clientTimers.append(timer);
     }
     for (int i = 0; i < qMin(count(compiler::SdoClientWrite), int(t.sdoClientWrite.size())); ++i) {
@@ -139,13 +146,24 @@ CanopenNode::CanopenNode(const GatewayConfig &config, DataAreas &areas, QObject 
             continue;
         auto *timer = new QTimer(this);
         timer->setInterval(int(qMin<quint32>(e->time, 86400000)));
-        connect(timer, &QTimer::timeout, this, [this, e] { queueClient({e, true}); });
+        connect(timer, &QTimer::timeout, this, [this, e] { queueClient(tableJob(e, true)); });
         m_clientTimers.append(timer);
     }
     for (quint32 i = 0; i < qMin<quint32>(config.record.nodeGuardCount, quint32(t.nodeGuard.size())); ++i) {
         const compiler::NodeGuardEntry &g = t.nodeGuard[i];
         if (g.nodeId >= 1 && g.nodeId <= 127 && g.guardTime > 0)
             m_guarded.append(Guarded{g, {}, false, false});
+    }
+
+    if (config.record.canopenFlags & compiler::kFlagTriggeredSdo) {
+        const quint32 in = config.record.triggeredSdoInput;
+        const quint32 out = config.record.triggeredSdoOutput;
+        if (in <= quint32(m_areas.size(Area::Input)) && m_areas.size(Area::Input) - int(in) >= kTriggerRequestSize
+            && out <= quint32(m_areas.size(Area::Output)) && m_areas.size(Area::Output) - int(out) >= kTriggerAnswerSize) {
+            m_triggerIn = int(in);
+            m_triggerOut = int(out);
+            m_triggerLast = quint8(m_areas.read(Area::Input, m_triggerIn, 1).at(0));
+        }
     }
 
     m_heartbeatMs = quint16(qBound(0, readWholeNumberOr(config.comm.heartbeatTime, 1000), 65535));
@@ -160,11 +178,12 @@ CanopenNode::CanopenNode(const GatewayConfig &config, DataAreas &areas, QObject 
     m_watch.setInterval(20);
     connect(&m_watch, &QTimer::timeout, this, &CanopenNode::checkPdoTimeouts);
     m_clientTimeout.setSingleShot(true);
-    m_clientTimeout.setInterval(int(qBound<quint32>(10, config.record.sdoTimeout, 86400000)));
+    // The SDO time-out counts tenths of a millisecond.
+    m_clientTimeout.setInterval(int(qBound<quint32>(10, config.record.sdoTimeout / 10, 86400000)));
     connect(&m_clientTimeout, &QTimer::timeout, this, [this] {
         if (m_clientJob) {
-            const auto *e = m_clientJob->entry;
-            send(kSdoRx + e->nodeId, sdoFrame(0x80, e->index, e->subIndex, QByteArray::fromRawData("\x00\x00\x04\x05", 4)));
+            send(kSdoRx + m_clientJob->node,
+                 sdoFrame(0x80, m_clientJob->index, m_clientJob->sub, QByteArray::fromRawData("\x00\x00\x04\x05", 4)));
             clientFailed(QStringLiteral("time-out"), sdoabort::kTimeout);
         }
     });
@@ -188,7 +207,8 @@ bool CanopenNode::start(const QString &can, QString *error)
     const QString plugin = can.left(colon);
     const QString interface = can.mid(colon + 1);
     if (m_node < 1 || m_node > 127) {
-        *error = QStringLiteral("the gateway's node ID %1 is not 1-127: no CANopen node").arg(m_config.nodeId());
+        *error = QStringLiteral("the gateway's node ID %1 is not 1-127: no CANopen node (--can none runs it off the bus)")
+                     .arg(m_config.nodeId());
         return false;
     }
     if (plugin == QLatin1String("socketcan") && !socketCanAvailable()) {
@@ -225,6 +245,12 @@ bool CanopenNode::start(const QString &can, QString *error)
     connect(m_device.get(), &QCanBusDevice::errorOccurred, this, [this](QCanBusDevice::CanBusError) {
         emit event(makeWarning(QStringLiteral("CAN bus: %1").arg(m_device->errorString())));
     });
+    if ((m_config.record.canopenFlags & compiler::kFlagTriggeredSdo) && !triggeredSdoOn())
+        emit event(makeWarning(QStringLiteral("triggered SDO: the request block at input address %1 (10 bytes) or the "
+                                              "answer block at output address %2 (5 bytes) does not fit in its data "
+                                              "area; triggered SDO is off")
+                                   .arg(m_config.record.triggeredSdoInput)
+                                   .arg(m_config.record.triggeredSdoOutput)));
     bootUp();
     return true;
 }
@@ -306,7 +332,7 @@ void CanopenNode::handle(const QCanBusFrame &frame)
         sdoServer(p);
         return;
     }
-    if (id > kSdoTx && id <= kSdoTx + 127 && m_clientJob && id - kSdoTx == m_clientJob->entry->nodeId) {
+    if (id > kSdoTx && id <= kSdoTx + 127 && m_clientJob && id - kSdoTx == m_clientJob->node) {
         clientAnswer(int(id - kSdoTx), p);
         return;
     }
@@ -368,13 +394,13 @@ void CanopenNode::setState(NmtState state, const QString &why)
         else
             t->stop();
     if (!op) {
-        m_clientQueue.clear();
+        dropClientJobs();
     } else {
         // A read entry with poll time 0 is read once on entering operational.
         const auto &t = m_config.canopen.sdoClientRead;
         for (quint32 i = 0; i < qMin<quint32>(m_config.record.accessCounts[compiler::SdoClientRead], quint32(t.size())); ++i)
             if (t[i].time == 0)
-                queueClient({&t[i], false});
+                queueClient(tableJob(&t[i], false));
     }
 }
 
@@ -394,9 +420,11 @@ void CanopenNode::nmtCommand(const QByteArray &p)
                                  .arg(quint8(p[0]) == 0x81 ? QStringLiteral("NMT reset node")
                                                            : QStringLiteral("NMT reset communication")),
                              {{QStringLiteral("state"), QStringLiteral("reset")}, {QStringLiteral("node"), m_node}}));
-        m_clientQueue.clear();
-        m_clientJob.reset();
         m_clientTimeout.stop();
+        if (m_clientJob)
+            m_clientQueue.prepend(*m_clientJob);
+        m_clientJob.reset();
+        dropClientJobs();
         bootUp();
         break;
     default: break;
@@ -618,7 +646,11 @@ void CanopenNode::checkPdoTimeouts()
 
 void CanopenNode::areaChanged(Area area, int offset, int count)
 {
-    if (area != Area::Input || m_state != NmtState::Operational)
+    if (area != Area::Input)
+        return;
+    if (triggeredSdoOn() && m_triggerIn >= offset && m_triggerIn < offset + count)
+        triggerChanged();
+    if (m_state != NmtState::Operational)
         return;
     const auto touches = [&](const compiler::AccessEntry &e, bool sdo) {
         for (int b = 0; b < qMin<int>(e.byteCount, sdo ? 4 : 8); ++b) {
@@ -641,19 +673,38 @@ void CanopenNode::areaChanged(Area area, int offset, int count)
         const QByteArray now = gather(m_areas, Area::Input, w[size_t(i)], true);
         if (now != m_clientLast[i]) {
             m_clientLast[i] = now;
-            queueClient({&w[size_t(i)], true});
+            queueClient(tableJob(&w[size_t(i)], true));
         }
     }
 }
 
 // --- SDO client -----------------------------------------------------------
 
+CanopenNode::ClientJob CanopenNode::tableJob(const compiler::AccessEntry *entry, bool write)
+{
+    ClientJob job;
+    job.entry = entry;
+    job.write = write;
+    job.node = entry->nodeId;
+    job.index = entry->index;
+    job.sub = entry->subIndex;
+    return job;
+}
+
 void CanopenNode::queueClient(const ClientJob &job)
 {
-    for (const ClientJob &j : std::as_const(m_clientQueue))
-        if (j.entry == job.entry)
-            return; // already waiting
-    m_clientQueue.append(job);
+    if (job.entry) {
+        for (const ClientJob &j : std::as_const(m_clientQueue))
+            if (j.entry == job.entry)
+                return; // already waiting
+        m_clientQueue.append(job);
+    } else {
+        // Triggered requests keep their order and go ahead of the tables' transfers.
+        qsizetype at = 0;
+        while (at < m_clientQueue.size() && m_clientQueue[at].triggered)
+            ++at;
+        m_clientQueue.insert(at, job);
+    }
     if (!m_clientJob)
         nextClientJob();
 }
@@ -664,12 +715,14 @@ void CanopenNode::nextClientJob()
     if (m_clientQueue.isEmpty() || m_state == NmtState::Stopped)
         return;
     m_clientJob = m_clientQueue.takeFirst();
-    const compiler::AccessEntry &e = *m_clientJob->entry;
-    if (m_clientJob->write) {
-        const QByteArray data = gather(m_areas, Area::Input, e, true);
-        send(kSdoRx + e.nodeId, sdoFrame(quint8(0x23 | ((4 - data.size()) << 2)), e.index, e.subIndex, data));
+    const ClientJob &j = *m_clientJob;
+    if (j.triggered) {
+        send(kSdoRx + j.node, j.request);
+    } else if (j.write) {
+        const QByteArray data = gather(m_areas, Area::Input, *j.entry, true);
+        send(kSdoRx + j.node, sdoFrame(quint8(0x23 | ((4 - data.size()) << 2)), j.index, j.sub, data));
     } else {
-        send(kSdoRx + e.nodeId, sdoFrame(0x40, e.index, e.subIndex));
+        send(kSdoRx + j.node, sdoFrame(0x40, j.index, j.sub));
     }
     m_clientTimeout.start();
 }
@@ -678,41 +731,129 @@ void CanopenNode::clientAnswer(int, const QByteArray &p)
 {
     if (p.size() != 8)
         return;
-    const compiler::AccessEntry &e = *m_clientJob->entry;
+    const ClientJob job = *m_clientJob;
     const quint8 cmd = quint8(p[0]);
-    if (qFromLittleEndian<quint16>(p.constData() + 1) != e.index || quint8(p[3]) != e.subIndex)
+    if (qFromLittleEndian<quint16>(p.constData() + 1) != job.index || quint8(p[3]) != job.sub)
         return;
     if ((cmd >> 5) == 4)
         return clientFailed(QStringLiteral("aborted"), qFromLittleEndian<quint32>(p.constData() + 4));
-    if (m_clientJob->write && (cmd >> 5) == 3) {
+    if (job.write && (cmd >> 5) == 3) {
         m_clientTimeout.stop();
+        if (job.triggered)
+            answerTriggered(job, true, {});
         return nextClientJob();
     }
-    if (!m_clientJob->write && (cmd >> 5) == 2 && (cmd & 0x02)) {
+    if (!job.write && (cmd >> 5) == 2 && (cmd & 0x02)) {
         m_clientTimeout.stop();
         const int n = (cmd & 0x01) ? 4 - ((cmd >> 2) & 3) : 4;
-        scatter(m_areas, Area::Output, e, true, p.mid(4, n));
+        if (job.triggered)
+            answerTriggered(job, true, p.mid(4, n));
+        else
+            scatter(m_areas, Area::Output, *job.entry, true, p.mid(4, n));
         return nextClientJob();
     }
     // A segmented answer: this client reads at most four bytes.
-    send(kSdoRx + e.nodeId, sdoFrame(0x80, e.index, e.subIndex, QByteArray::fromRawData("\x01\x00\x04\x05", 4)));
+    send(kSdoRx + job.node, sdoFrame(0x80, job.index, job.sub, QByteArray::fromRawData("\x01\x00\x04\x05", 4)));
     clientFailed(QStringLiteral("unexpected answer"), sdoabort::kCommand);
 }
 
 void CanopenNode::clientFailed(const QString &why, quint32 code)
 {
     m_clientTimeout.stop();
-    const compiler::AccessEntry &e = *m_clientJob->entry;
+    const ClientJob job = *m_clientJob;
     emit event(makeEvent(QStringLiteral("sdo-abort"),
                          QStringLiteral("sdo abort client node=%1 %2sub%3 code=%4 (%5)")
-                             .arg(e.nodeId)
-                             .arg(hex(e.index, 4))
-                             .arg(e.subIndex)
+                             .arg(job.node)
+                             .arg(hex(job.index, 4))
+                             .arg(job.sub)
                              .arg(hex(code, 8), why),
-                         {{QStringLiteral("side"), QStringLiteral("client")}, {QStringLiteral("node"), int(e.nodeId)},
-                          {QStringLiteral("index"), int(e.index)}, {QStringLiteral("sub"), int(e.subIndex)},
+                         {{QStringLiteral("side"), QStringLiteral("client")}, {QStringLiteral("node"), int(job.node)},
+                          {QStringLiteral("index"), int(job.index)}, {QStringLiteral("sub"), int(job.sub)},
                           {QStringLiteral("code"), hex(code, 8)}}));
+    if (job.triggered) {
+        QByteArray c(4, '\0');
+        qToLittleEndian<quint32>(code, c.data());
+        answerTriggered(job, false, c);
+    }
     nextClientJob();
+}
+
+// Leaving operational or a reset: the waiting transfers are dropped; a
+// triggered request among them is answered as failed.
+void CanopenNode::dropClientJobs()
+{
+    const QList<ClientJob> dropped = std::exchange(m_clientQueue, {});
+    QByteArray code(4, '\0');
+    qToLittleEndian<quint32>(sdoabort::kDeviceState, code.data());
+    for (const ClientJob &j : dropped)
+        if (j.triggered)
+            answerTriggered(j, false, code);
+}
+
+// --- Triggered SDO ----------------------------------------------------------
+
+// The trigger byte of the request block changed: the request block becomes
+// one transfer of the SDO client, or is answered as failed at once when it
+// cannot be one.
+void CanopenNode::triggerChanged()
+{
+    const QByteArray block = m_areas.read(Area::Input, m_triggerIn, kTriggerRequestSize);
+    const quint8 trigger = quint8(block[0]);
+    if (trigger == m_triggerLast)
+        return;
+    m_triggerLast = trigger;
+    ClientJob job;
+    job.triggered = true;
+    job.trigger = trigger;
+    job.node = quint8(block[1]);
+    job.request = block.mid(2, 8);
+    const quint8 cmd = quint8(job.request[0]);
+    job.index = qFromLittleEndian<quint16>(job.request.constData() + 1);
+    job.sub = quint8(job.request[3]);
+    const bool upload = cmd == 0x40;
+    const bool download = (cmd >> 5) == 1 && (cmd & 0x02) && !(cmd & 0x10);
+    job.write = download;
+    quint32 refused = 0;
+    if (m_state != NmtState::Operational)
+        refused = sdoabort::kDeviceState;
+    else if (job.node < 1 || job.node > 127 || (!upload && !download))
+        refused = sdoabort::kCommand;
+    if (refused) {
+        QByteArray code(4, '\0');
+        qToLittleEndian<quint32>(refused, code.data());
+        answerTriggered(job, false, code);
+        return;
+    }
+    queueClient(job);
+}
+
+// The answer block: the status byte (the trigger's low seven bits, bit 7 set
+// when the transfer failed), then the uploaded bytes or the abort code,
+// little-endian, zero-padded. Written in one piece.
+void CanopenNode::answerTriggered(const ClientJob &job, bool ok, const QByteArray &bytes)
+{
+    QByteArray answer(kTriggerAnswerSize, '\0');
+    answer[0] = char((job.trigger & 0x7F) | (ok ? 0 : 0x80));
+    for (int i = 0; i < qMin<int>(4, int(bytes.size())); ++i)
+        answer[1 + i] = bytes[i];
+    m_areas.write(Area::Output, m_triggerOut, answer);
+    const QString object = QStringLiteral("%1sub%2").arg(hex(job.index, 4)).arg(job.sub);
+    const QString data = QString::fromLatin1(answer.mid(1).toHex(' '));
+    QString text = QStringLiteral("tsdo trigger=%1 node=%2 %3 %4 ")
+                       .arg(hex(job.trigger, 2))
+                       .arg(job.node)
+                       .arg(object, job.write ? QStringLiteral("download") : QStringLiteral("upload"));
+    if (!ok)
+        text += QStringLiteral("failed code=%1").arg(hex(qFromLittleEndian<quint32>(answer.constData() + 1), 8));
+    else if (job.write)
+        text += QStringLiteral("ok");
+    else
+        text += QStringLiteral("ok data=%1").arg(data);
+    emit event(makeEvent(QStringLiteral("tsdo"), text,
+                         {{QStringLiteral("trigger"), int(job.trigger)}, {QStringLiteral("node"), int(job.node)},
+                          {QStringLiteral("index"), int(job.index)}, {QStringLiteral("sub"), int(job.sub)},
+                          {QStringLiteral("write"), job.write}, {QStringLiteral("ok"), ok},
+                          {QStringLiteral("data"), data}}));
 }
 
 // --- Node guarding ----------------------------------------------------------

@@ -32,6 +32,7 @@ inline constexpr quint32 kWriteToReadOnly = 0x06010002;
 inline constexpr quint32 kNoObject = 0x06020000;
 inline constexpr quint32 kLength = 0x06070010;
 inline constexpr quint32 kNoSubIndex = 0x06090011;
+inline constexpr quint32 kDeviceState = 0x08000022;
 } // namespace sdoabort
 
 // "can 185 [2] 11 22": a frame as --trace prints it.
@@ -81,10 +82,19 @@ private:
         bool toggle = false;
         QByteArray data; // what is left to send, or what came so far
     };
+    // One transfer of the SDO client: a table entry (its bytes gathered from
+    // the input area when it is sent), or a triggered request with its own
+    // frame, taken from the request block when the trigger changed.
     struct ClientJob
     {
-        const compiler::AccessEntry *entry = nullptr;
+        const compiler::AccessEntry *entry = nullptr; // null for a triggered request
         bool write = false;
+        quint8 node = 0;
+        quint16 index = 0;
+        quint8 sub = 0;
+        bool triggered = false;
+        quint8 trigger = 0;  // the trigger byte that started it
+        QByteArray request; // the eight bytes to send (triggered only)
     };
     struct Guarded
     {
@@ -116,10 +126,17 @@ private:
     void areaChanged(Area area, int offset, int count);
 
     // SDO client.
+    static ClientJob tableJob(const compiler::AccessEntry *entry, bool write);
     void queueClient(const ClientJob &job);
     void nextClientJob();
     void clientAnswer(int node, const QByteArray &payload);
     void clientFailed(const QString &why, quint32 code);
+    void dropClientJobs();
+
+    // Triggered SDO.
+    bool triggeredSdoOn() const { return m_triggerIn >= 0; }
+    void triggerChanged();
+    void answerTriggered(const ClientJob &job, bool ok, const QByteArray &bytes);
 
     // Node guarding and restart.
     void guard();
@@ -149,6 +166,10 @@ private:
     QTimer m_clientTimeout;
     QList<QTimer *> m_clientTimers;
     QList<QByteArray> m_clientLast;
+
+    int m_triggerIn = -1;  // request block in the input area; -1: triggered SDO off
+    int m_triggerOut = -1; // answer block in the output area
+    quint8 m_triggerLast = 0;
 
     QList<Guarded> m_guarded;
 

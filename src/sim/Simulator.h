@@ -23,7 +23,7 @@ struct RunOptions
 {
     Endpoint snmp{QStringLiteral("127.0.0.1"), 1161};
     Endpoint traps{QStringLiteral("127.0.0.1"), 1162};
-    QString can = QStringLiteral("none"); // "none" or PLUGIN:INTERFACE
+    QString can = QStringLiteral("none"); // "none" or PLUGIN:INTERFACE (tessel-sim's default: virtualcan:can0)
     bool trace = false;                   // every CAN frame as a line
     QList<QPair<QString, int>> devices;   // simulated devices: EDS file, node ID
 };

@@ -141,6 +141,8 @@ int main(int argc, char *argv[])
         "  set input|output OFFSET HEX...   -> ok\n"
         "  get input|output OFFSET COUNT    -> input 0: 01 02\n"
         "  trap K                           -> ok   (notification of read object K)\n"
+        "  device NODE set INDEX SUB VALUE  -> ok   (an object of a simulated device)\n"
+        "  device NODE get INDEX SUB        -> device 7 2000sub0: f4 01 (500)\n"
         "  help, quit\n"
         "A wrong line answers \"error: ...\" and changes nothing. The first line of output is\n"
         "  ready snmp=ADDR:PORT traps=ADDR:PORT can=... node=N\n"
@@ -158,10 +160,10 @@ int main(int argc, char *argv[])
         "nothing is changed then. Each object answers only to its own community (v1/v2c) or to the "
         "SNMPv3 user. Notifications carry trapval<k> and the object's value: on change at once, cyclic "
         "every period from the start, on command by the control line trap K.\n\n"
-        "With --can the gateway is the CANopen node of its tables: boot-up, NMT slave, heartbeat, SDO "
+        "On the CAN bus (--can, virtualcan:can0 unless told otherwise) the gateway is the CANopen node of its tables: boot-up, NMT slave, heartbeat, SDO "
         "server (read entries from the input area, write entries into the output area), receive PDOs "
         "into the output area and transmit PDOs from the input area only when operational, SYNC "
-        "producer, SDO client polling, node guarding and restart of devices. The README section "
+        "producer, SDO client polling, the triggered-SDO block, node guarding and restart of devices. The README section "
         "\"The CANopen node\" states every rule.")
                                          .arg(QString::fromLatin1(product::kGatewayModel)));
     parser.addHelpOption();
@@ -171,9 +173,10 @@ int main(int argc, char *argv[])
          QStringLiteral("ADDR:PORT")},
         {QStringLiteral("traps"),
          QStringLiteral("Where every notification goes (UDP). Default 127.0.0.1:1162."), QStringLiteral("ADDR:PORT")},
-        {QStringLiteral("can"), QStringLiteral("The CAN bus: none (the default), or a Qt SerialBus PLUGIN:INTERFACE such as "
-                                        "virtualcan:can0 or virtualcan:tcp://127.0.0.1:PORT/can0."),
-         QStringLiteral("none|PLUGIN:INTERFACE")},
+        {QStringLiteral("can"), QStringLiteral("The CAN bus: a Qt SerialBus PLUGIN:INTERFACE, virtualcan:can0 (the default; "
+                                        "its server on 127.0.0.1:35468) or virtualcan:tcp://127.0.0.1:PORT/can0 for a "
+                                        "bus of your own; none leaves the gateway off the bus."),
+         QStringLiteral("PLUGIN:INTERFACE|none")},
         {QStringLiteral("device"),
          QStringLiteral("A simulated CANopen device from its EDS file, with node ID NODE (needs a CAN bus)."),
          QStringLiteral("FILE.eds@NODE")},
@@ -191,6 +194,7 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     sim::RunOptions options;
+    options.can = QStringLiteral("virtualcan:can0");
     options.snmp = endpointOption(parser, QStringLiteral("snmp"), options.snmp);
     options.traps = endpointOption(parser, QStringLiteral("traps"), options.traps);
     if (parser.isSet(QStringLiteral("can"))) {
@@ -208,7 +212,7 @@ int main(int argc, char *argv[])
         if (node < 1 || node > 127)
             fail(QStringLiteral("--device %1: give FILE.eds@NODE with a node ID 1-127").arg(device), 2);
         if (options.can == QLatin1String("none"))
-            fail(QStringLiteral("--device %1: a simulated device needs a CAN bus (--can)").arg(device), 2);
+            fail(QStringLiteral("--device %1: a simulated device needs a CAN bus (not --can none)").arg(device), 2);
         options.devices.append({device.left(device.lastIndexOf(QLatin1Char('@'))), node});
     }
 

@@ -242,7 +242,7 @@ void TryWindow::start()
     m_process->setProgram(m_program);
     m_process->setArguments({QStringLiteral("--snmp"), QStringLiteral("127.0.0.1:%1").arg(snmpPort),
                              QStringLiteral("--traps"), QStringLiteral("127.0.0.1:%1").arg(trapPort),
-                             QDir::toNativeSeparators(folder)});
+                             QStringLiteral("--can"), QStringLiteral("none"), QDir::toNativeSeparators(folder)});
     connect(m_process, &QProcess::readyReadStandardOutput, this, &TryWindow::readOutput);
     connect(m_process, &QProcess::readyReadStandardError, this, [this] {
         m_stderr += QString::fromLocal8Bit(m_process->readAllStandardError());

@@ -58,8 +58,9 @@ public:
         m_snmpPort = freeUdpPort();
         m_trapPort = freeUdpPort();
         m_env = toolEnvironment(m_tools.path());
+        // Off the CAN bus unless `extraArgs` name one (the last --can counts).
         m_sim.start(simProgram(), QStringList{QStringLiteral("--snmp"), local(m_snmpPort), QStringLiteral("--traps"),
-                                              local(m_trapPort)}
+                                              local(m_trapPort), QStringLiteral("--can"), QStringLiteral("none")}
                                       + extraArgs + QStringList{m_project.path()});
         m_ready = m_sim.nextLine(15000);
     }
@@ -81,7 +82,7 @@ public:
             if (l.isNull())
                 return {};
             if (l == QLatin1String("ok") || l.startsWith(QStringLiteral("error: ")) || l.startsWith(QStringLiteral("input "))
-                || l.startsWith(QStringLiteral("output "))) {
+                || l.startsWith(QStringLiteral("output ")) || l.startsWith(QStringLiteral("device "))) {
                 m_sim.claim(m_sim.lineCount() - 1);
                 return l;
             }

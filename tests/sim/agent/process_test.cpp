@@ -20,7 +20,8 @@ TEST(SimProcess, APortAlreadyTakenEndsItAtOnceNamingThePort)
     project.write("ParGen.xml", simtest::parGen(simtest::versionElements(2)));
     QProcess p;
     p.start(simtest::simProgram(), {QStringLiteral("--snmp"), simtest::local(taken.localPort()), QStringLiteral("--traps"),
-                                    simtest::local(simtest::freeUdpPort()), project.path()});
+                                    simtest::local(simtest::freeUdpPort()), QStringLiteral("--can"), QStringLiteral("none"),
+                                    project.path()});
     ASSERT_TRUE(p.waitForFinished(15000));
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
@@ -49,9 +50,35 @@ TEST(SimProcess, WrongArgumentsAndProjectsAreRefusedWithAReason)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
         QProcess p;
-        p.start(simtest::simProgram(), c.args);
+        // Off the bus (a later --can in the case counts).
+        p.start(simtest::simProgram(), QStringList{QStringLiteral("--can"), QStringLiteral("none")} + c.args);
         ASSERT_TRUE(p.waitForFinished(15000));
         EXPECT_NE(p.exitCode(), 0);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_TRUE(err.contains(QLatin1String(c.says))) << err.toStdString();
+    }
+}
+
+// Without --can the gateway joins virtualcan:can0, so a simulated device
+// needs no --can; `--can none` leaves it off the bus. The project fails to
+// load in both runs, before any bus is opened.
+TEST(SimProcess, TheCanBusIsTheVirtualBusUnlessNone)
+{
+    const struct
+    {
+        QStringList args;
+        int exitCode;
+        const char *says;
+    } cases[] = {
+        {{"--device", "dev.eds@7", "/nonexistent/project"}, 1, "/nonexistent/project"},
+        {{"--can", "none", "--device", "dev.eds@7", "/nonexistent/project"}, 2, "needs a CAN bus"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        QProcess p;
+        p.start(simtest::simProgram(), c.args);
+        ASSERT_TRUE(p.waitForFinished(15000));
+        EXPECT_EQ(p.exitCode(), c.exitCode);
         const QString err = QString::fromLocal8Bit(p.readAllStandardError());
         EXPECT_TRUE(err.contains(QLatin1String(c.says))) << err.toStdString();
     }
@@ -129,7 +156,7 @@ TEST(SimProcess, BankImagesRunWithTheEditorsDefaultsOrGivenSettingsAndTheProject
         simtest::LineProcess sim;
         sim.start(simtest::simProgram(), {QStringLiteral("--snmp"), simtest::local(simtest::freeUdpPort()),
                                           QStringLiteral("--traps"), simtest::local(simtest::freeUdpPort()),
-                                          project.path()});
+                                          QStringLiteral("--can"), QStringLiteral("none"), project.path()});
         ASSERT_TRUE(sim.nextLine().startsWith(QStringLiteral("ready ")));
         sim.send(QStringLiteral("quit"));
         ASSERT_TRUE(sim.process().waitForFinished(10000));
@@ -143,7 +170,8 @@ TEST(SimProcess, BankImagesRunWithTheEditorsDefaultsOrGivenSettingsAndTheProject
     simtest::LineProcess sim;
     const quint16 port = simtest::freeUdpPort();
     sim.start(simtest::simProgram(), {QStringLiteral("--snmp"), simtest::local(port), QStringLiteral("--traps"),
-                                      simtest::local(simtest::freeUdpPort()), QStringLiteral("--banks"),
+                                      simtest::local(simtest::freeUdpPort()), QStringLiteral("--can"),
+                                      QStringLiteral("none"), QStringLiteral("--banks"),
                                       banks.filePath(QStringLiteral("b1.bin")), banks.filePath(QStringLiteral("b2.bin"))});
     ASSERT_TRUE(sim.nextLine().startsWith(QStringLiteral("ready ")));
     EXPECT_TRUE(sim.waitFor(QStringLiteral("snmp v3")).contains(QStringLiteral("settings=defaults")));
@@ -174,7 +202,8 @@ TEST(SimProcess, BankImagesRunWithTheEditorsDefaultsOrGivenSettingsAndTheProject
     const quint16 paramsPort = simtest::freeUdpPort();
     withParams.start(simtest::simProgram(),
                      {QStringLiteral("--snmp"), simtest::local(paramsPort), QStringLiteral("--traps"),
-                      simtest::local(simtest::freeUdpPort()), QStringLiteral("--params"),
+                      simtest::local(simtest::freeUdpPort()), QStringLiteral("--can"), QStringLiteral("none"),
+                      QStringLiteral("--params"),
                       project.path() + QStringLiteral("/ParGen.xml"), QStringLiteral("--banks"),
                       banks.filePath(QStringLiteral("b1.bin")), banks.filePath(QStringLiteral("b2.bin"))});
     ASSERT_TRUE(withParams.nextLine().startsWith(QStringLiteral("ready ")));
@@ -197,7 +226,7 @@ TEST(SimProcess, ParamsGoOnlyWithBankImages)
           QStringList{QStringLiteral("--params"), project.path() + QStringLiteral("/none.xml"), QStringLiteral("--banks"),
                       QStringLiteral("a.bin"), QStringLiteral("b.bin")}}) {
         QProcess p;
-        p.start(simtest::simProgram(), args);
+        p.start(simtest::simProgram(), QStringList{QStringLiteral("--can"), QStringLiteral("none")} + args);
         ASSERT_TRUE(p.waitForFinished(10000));
         EXPECT_EQ(p.exitCode(), 2) << args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(p.readAllStandardError().contains("--params")) << args.join(QLatin1Char(' ')).toStdString();

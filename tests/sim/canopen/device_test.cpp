@@ -34,7 +34,7 @@ TEST(SimulatedDevice, ServesTheGatewayAndSendsItsPdo)
     config.record.nodeId = 5;
     config.record.inputSize = 64;
     config.record.outputSize = 64;
-    config.record.sdoTimeout = 500;
+    config.record.sdoTimeout = 5000; // 500 ms
     config.comm.heartbeatTime = QStringLiteral("0");
     config.canopen.sdoClientRead[0] = sdoEntry(0x2000, 0, {50, 51}, 0);
     config.canopen.sdoClientWrite[0] = sdoEntry(0x2100, 1, {44, 45, 46, 47}, compiler::kModeWrite | compiler::kModeOnChange);

@@ -48,7 +48,8 @@ AccessEntry pdoEntry(quint32 cobId, std::initializer_list<quint16> addresses, qu
 // Node 5; areas of 64 bytes; heartbeat 100 ms; SDO time-out 300 ms.
 //   server read 2000sub1 (input 10, 11), 2000sub2 (input 20 ... 23), write 2100sub1 (output 4, 5)
 //   receive PDO 200 + ID (output 30 ... 32, time-out 300 ms)
-//   transmit PDO 180 + ID on change (input 40, 41), 280 every 2nd SYNC (input 42)
+//   transmit PDO 180 + ID on change (input 40, 41), 280 every 2nd SYNC (input 42),
+//   380 every 100 ms (input 43)
 //   client read node 7 3000sub0 (output 50, 51) every 50 ms, write 3001sub0 (input 44) on change
 //   node 7 guarded every 50 ms, life time factor 3
 sim::GatewayConfig testConfig(quint32 flags = 0)
@@ -58,7 +59,7 @@ sim::GatewayConfig testConfig(quint32 flags = 0)
     c.record.inputSize = 64;
     c.record.outputSize = 64;
     c.record.canopenFlags = flags;
-    c.record.sdoTimeout = 300;
+    c.record.sdoTimeout = 3000; // tenths of a millisecond
     c.record.syncTime = 100 * 1000;
     const char name[] = "gw-test";
     std::copy(name, name + 7, c.record.stationName.begin());
@@ -71,9 +72,10 @@ sim::GatewayConfig testConfig(quint32 flags = 0)
     t.receivePdo[0] = pdoEntry(0x200, {30, 31, 32}, compiler::kModeAddId, 300);
     t.transmitPdo[0] = pdoEntry(0x180, {40, 41}, compiler::kModeWrite | compiler::kModeOnChange | compiler::kModeAddId, 0);
     t.transmitPdo[1] = pdoEntry(0x280, {42}, compiler::kModeSync | compiler::kModeWrite, 2);
+    t.transmitPdo[2] = pdoEntry(0x380, {43}, compiler::kModeWrite, 100);
     t.sdoClientRead[0] = sdoEntry(0x3000, 0, {50, 51}, 0, kDevice, 50);
     t.sdoClientWrite[0] = sdoEntry(0x3001, 0, {44}, compiler::kModeWrite | compiler::kModeOnChange, kDevice, 0);
-    c.record.accessCounts = {2, 1, 1, 1, 1, 2};
+    c.record.accessCounts = {2, 1, 1, 1, 1, 3};
     t.nodeGuard[0] = {50, kDevice, 3};
     c.record.nodeGuardCount = 1;
     return c;
@@ -237,9 +239,11 @@ TEST_F(CanopenNodeTest, SdoServerTransfersInSegments)
 TEST_F(CanopenNodeTest, PdosFlowOnlyWhenOperational)
 {
     ASSERT_NO_FATAL_FAILURE(startNode(testConfig()));
+    qsizetype quiet = peer->frames.size();
     peer->send(0x205, bytes("aabbcc"));
-    spin(200);
+    spin(300);
     EXPECT_EQ(areas->read(sim::Area::Output, 30, 3), bytes("000000")) << "pre-operational: no PDO";
+    EXPECT_EQ(peer->count(0x380, quiet), 0) << "pre-operational: no timed PDO";
 
     ASSERT_NO_FATAL_FAILURE(goOperational());
     peer->send(0x205, bytes("aabbcc"));
@@ -267,6 +271,16 @@ TEST_F(CanopenNodeTest, PdosFlowOnlyWhenOperational)
     f = peer->next(0x280, &from);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->payload(), bytes("99"));
+
+    // The timed transmit PDO: about every 100 ms, a few in a second.
+    areas->write(sim::Area::Input, 43, bytes("43"));
+    from = peer->frames.size();
+    spin(1000);
+    EXPECT_GE(peer->count(0x380, from), 4);
+    EXPECT_LE(peer->count(0x380, from), 20);
+    f = peer->next(0x380, &from);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->payload(), bytes("43"));
 }
 
 TEST_F(CanopenNodeTest, ProducesSyncWhenEnabled)
@@ -319,9 +333,98 @@ TEST_F(CanopenNodeTest, SdoClientReportsTimeOutAndAbort)
             peer->send(0x580 + kDevice, bytes("8000300000000206"));
     };
     ASSERT_NO_FATAL_FAILURE(goOperational());
-    EXPECT_TRUE(sawEvent(QStringLiteral("sdo abort client node=7 3000sub0 code=05040000 (time-out)")));
+    // 3000 tenths of a millisecond: the first poll times out well within 2 s.
+    EXPECT_TRUE(sawEvent(QStringLiteral("sdo abort client node=7 3000sub0 code=05040000 (time-out)"), 2000));
     abort = true;
     EXPECT_TRUE(sawEvent(QStringLiteral("sdo abort client node=7 3000sub0 code=06020000 (aborted)")));
+}
+
+// Triggered SDO with the request block at input 0 ... 9 and the answer block
+// at output 58 ... 62; the peer is device 7 (node 9 never answers).
+TEST_F(CanopenNodeTest, TriggeredSdoRunsTheRequestBlockWhenTheTriggerChanges)
+{
+    sim::GatewayConfig c = testConfig(compiler::kFlagTriggeredSdo);
+    c.record.triggeredSdoInput = 0;
+    c.record.triggeredSdoOutput = 58;
+    ASSERT_NO_FATAL_FAILURE(startNode(c));
+    QByteArray downloaded;
+    peer->onFrame = [&](const QCanBusFrame &f) {
+        if (f.frameId() != 0x600 + kDevice)
+            return;
+        const QByteArray p = f.payload();
+        const QByteArray object = p.mid(1, 3);
+        if (object == bytes("002001") && quint8(p[0]) == 0x40)
+            peer->send(0x580 + kDevice, bytes("4b002001f4010000"));
+        else if (object == bytes("012000") && (quint8(p[0]) >> 5) == 1) {
+            downloaded = p;
+            peer->send(0x580 + kDevice, bytes("6001200000000000"));
+        } else if (object == bytes("003000"))
+            peer->send(0x580 + kDevice, bytes("4b003000efbe0000"));
+        else
+            peer->send(0x580 + kDevice, QByteArray(1, '\x80') + object + bytes("00000206"));
+    };
+    const auto answer = [&] { return areas->read(sim::Area::Output, 58, 5).toHex(); };
+    const auto request = [&](const char *block, const char *expected) {
+        areas->write(sim::Area::Input, 0, bytes(block));
+        EXPECT_TRUE(waitUntil([&] { return answer() == QByteArray(expected); })) << block << " -> " << answer().constData();
+    };
+
+    // Not operational: refused at once with 08000022, nothing sent.
+    request("01074000200100000000", "8122000008");
+    EXPECT_EQ(peer->count(0x600 + kDevice), 0);
+
+    ASSERT_NO_FATAL_FAILURE(goOperational());
+    struct Case { const char *block; const char *answer; };
+    const Case cases[] = {
+        {"02074000200100000000", "02f4010000"}, // upload of 2 bytes
+        {"03072b01200034120000", "0300000000"}, // expedited download of 2 bytes
+        {"04074000200200000000", "8400000206"}, // the device aborts: its code
+        {"05094000200100000000", "8500000405"}, // no answer within the SDO time-out
+        {"06076000000000000000", "8601000405"}, // not an initiate request: refused
+        {"06004000200100000000", "8601000405"}, // node 0: refused
+        {"86074000200100000000", "06f4010000"}, // status: the trigger's low seven bits
+    };
+    for (const Case &k : cases)
+        request(k.block, k.answer);
+    EXPECT_EQ(downloaded, bytes("2b01200034120000")) << "the request frame goes on the bus as it stands";
+    EXPECT_TRUE(sawEvent(QStringLiteral("tsdo trigger=02 node=7 2000sub1 upload ok data=f4 01 00 00")));
+    EXPECT_TRUE(sawEvent(QStringLiteral("sdo abort client node=9 2000sub1 code=05040000 (time-out)")));
+
+    // Other bytes of the block change, the trigger does not: no transfer.
+    areas->write(sim::Area::Output, 58, bytes("0000000000"));
+    const qsizetype from = peer->frames.size();
+    areas->write(sim::Area::Input, 1, bytes("074000200200000000"));
+    spin(300);
+    EXPECT_EQ(answer(), QByteArray("0000000000"));
+    for (qsizetype i = from; i < peer->frames.size(); ++i)
+        EXPECT_NE(peer->frames[i].payload().mid(1, 3), bytes("002002")) << "no request for 2000sub2";
+
+    // A request waiting behind one to silent node 9 when the node is stopped.
+    areas->write(sim::Area::Input, 0, bytes("07094000200100000000"));
+    areas->write(sim::Area::Input, 0, bytes("08074000200100000000"));
+    peer->send(0x000, bytes("0205"));
+    EXPECT_TRUE(sawEvent(QStringLiteral("tsdo trigger=08 node=7 2000sub1 upload failed code=08000022")));
+}
+
+TEST_F(CanopenNodeTest, TriggeredSdoStaysOffWhenDisabledOrOutOfTheArea)
+{
+    struct Case { quint32 flags; quint32 output; bool warns; };
+    for (const Case &k : {Case{0, 58, false}, Case{compiler::kFlagTriggeredSdo, 60, true}}) {
+        peer.reset();
+        node.reset();
+        events.clear();
+        sim::GatewayConfig c = testConfig(k.flags | compiler::kFlagSetOperational);
+        c.record.triggeredSdoOutput = k.output; // 60 + 5 > 64
+        ASSERT_NO_FATAL_FAILURE(startNode(c));
+        EXPECT_EQ(std::any_of(events.begin(), events.end(), [](const QString &t) { return t.startsWith(QStringLiteral("warning: triggered SDO")); }),
+                  k.warns);
+        const qsizetype from = peer->frames.size();
+        areas->write(sim::Area::Input, 0, bytes("01074000200100000000"));
+        spin(300);
+        for (qsizetype i = from; i < peer->frames.size(); ++i)
+            EXPECT_NE(peer->frames[i].payload().mid(1, 3), bytes("002001")) << k.flags;
+        EXPECT_EQ(areas->read(sim::Area::Output, k.output, 64 - int(k.output)), QByteArray(64 - int(k.output), '\0'));
+    }
 }
 
 TEST_F(CanopenNodeTest, MalformedFramesAndUnknownIdsNeverStopTheNode)

@@ -1,6 +1,7 @@
 // The whole road through tessel-sim: a PDO on the virtual bus reaches a
 // manager's GET, a manager's SET leaves as a PDO, and a master reads the
-// gateway's SDO objects; the ready line names the bus.
+// gateway's SDO objects; the ready line names the bus. A manager's triggered
+// SDO reaches a device and its answer the manager.
 
 #include "../agent/SimGateway.h"
 #include "CanBusPeer.h"
@@ -52,6 +53,69 @@ TEST(CanopenRoad, PdoToSnmpGetAndSnmpSetToPdo)
     const auto answer = peer.ask(0x605, QByteArray::fromHex("4000200100000000"), 0x585);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->toHex(), QByteArray("4b002001cdab0000"));
+}
+
+// The request block at input 0 ... 9 through bufferoutblk1, the answer block
+// at output 40 ... 44 through bufferinblk1; the peer is device 7.
+TEST(CanopenRoad, TriggeredSdoFromSnmpSetToSnmpGet)
+{
+    if (!haveSharedMibs())
+        GTEST_SKIP() << "the base MIB modules are not at " << sharedMibs().toStdString();
+    const QString bus = QStringLiteral("tcp://127.0.0.1:%1/can0").arg(cantest::freeTcpPort());
+    SimGateway gw(versionElements(2)
+                      + "<CANopen_Set_Operational>1</CANopen_Set_Operational><CANopen_SDO_TimeOut>50000</CANopen_SDO_TimeOut>"
+                        "<CANopen_Triggered_SDO_Enable>1</CANopen_Triggered_SDO_Enable>"
+                        "<CANopen_Triggered_SDO_Address_Input>0</CANopen_Triggered_SDO_Address_Input>"
+                        "<CANopen_Triggered_SDO_Address_Output>40</CANopen_Triggered_SDO_Address_Output>",
+                  {QStringLiteral("--can"), QStringLiteral("virtualcan:") + bus});
+    ASSERT_TRUE(gw.ok()) << gw.readyLine().toStdString();
+    cantest::Peer peer(bus);
+    ASSERT_TRUE(peer.ok());
+    peer.onFrame = [&](const QCanBusFrame &f) {
+        if (f.frameId() == 0x607 && f.payload() == QByteArray::fromHex("4000200100000000"))
+            peer.send(0x587, QByteArray::fromHex("4b002001f4010000"));
+    };
+    const ToolRun set = gw.v2c("snmpset", "secret2", {QStringLiteral("GATEWAY::bufferoutblk1.0"), QStringLiteral("x"),
+                                                      QStringLiteral("01074000200100000000")});
+    EXPECT_EQ(set.exitCode, 0) << set.all().toStdString();
+    ASSERT_TRUE(cantest::waitUntil(
+        [&] { return gw.control(QStringLiteral("get output 40 5")) == QLatin1String("output 40: 01 f4 01 00 00"); }, 10000))
+        << gw.control(QStringLiteral("get output 40 5")).toStdString();
+    const ToolRun get = gw.v2c("snmpget", "public", {QStringLiteral("GATEWAY::bufferinblk1.0")});
+    EXPECT_TRUE(get.out.contains(QStringLiteral("01 F4 01 00 00"))) << get.all().toStdString();
+    EXPECT_FALSE(gw.sim().waitFor(QStringLiteral("tsdo trigger=01 node=7 2000sub1 upload ok")).isNull());
+}
+
+// tessel-sim alone with a simulated device from its EDS: the device's value
+// reaches a manager's GET through the SDO client's poll, and a manager's SET
+// reaches the device's object through the SDO client's write on change.
+TEST(CanopenRoad, DeviceValueToSnmpGetAndSnmpSetToTheDevice)
+{
+    if (!haveSharedMibs())
+        GTEST_SKIP() << "the base MIB modules are not at " << sharedMibs().toStdString();
+    const QByteArray client = R"(<SDO><SDO_Read>
+<row Device_ID="7" Index="0x2000" SubIndex="0" NByte="2" Poll_Time="100" Address_B1="10" Address_B2="11"/>
+</SDO_Read><SDO_Write>
+<row Device_ID="7" Index="0x2000" SubIndex="0" NByte="2" Poll_Time="0" On_Change="Y" Address_B1="16" Address_B2="17"/>
+</SDO_Write></SDO>)";
+    const QString bus = QStringLiteral("tcp://127.0.0.1:%1/can0").arg(cantest::freeTcpPort());
+    SimGateway gw(versionElements(2) + "<CANopen_Set_Operational>1</CANopen_Set_Operational>",
+                  {QStringLiteral("--can"), QStringLiteral("virtualcan:") + bus, QStringLiteral("--device"),
+                   QStringLiteral(TESSEL_TEST_DATA "/../devfiles/io-device.eds@7")},
+                  {{"SDO_Client_CANopen.xml", client}});
+    ASSERT_TRUE(gw.ok()) << gw.readyLine().toStdString() << gw.sim().stderrText().toStdString();
+    // The device's default 2000sub0 (500) -> output 10, 11 -> temp1.
+    ASSERT_TRUE(cantest::waitUntil(
+        [&] { return gw.control(QStringLiteral("get output 10 2")) == QLatin1String("output 10: f4 01"); }, 10000));
+    const ToolRun get = gw.v2c("snmpget", "public", {QStringLiteral("GATEWAY::temp1.0")});
+    EXPECT_TRUE(get.out.contains(QStringLiteral("INTEGER: 500"))) << get.all().toStdString();
+    // level (input 16, 17; Int * 10): 1230 is stored as 123 and written to the device.
+    const ToolRun set = gw.v2c("snmpset", "secret2", {QStringLiteral("GATEWAY::level.0"), QStringLiteral("i"), QStringLiteral("1230")});
+    EXPECT_EQ(set.exitCode, 0) << set.all().toStdString();
+    ASSERT_TRUE(cantest::waitUntil(
+        [&] { return gw.control(QStringLiteral("device 7 get 0x2000 0")) == QLatin1String("device 7 2000sub0: 7b 00 (123)"); },
+        10000))
+        << gw.control(QStringLiteral("device 7 get 0x2000 0")).toStdString();
 }
 
 } // namespace
