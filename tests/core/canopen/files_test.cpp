@@ -135,6 +135,75 @@ TEST(CanopenFiles, EveryTableRoundTrips)
     }
 }
 
+// Each list's column names stand where its layout puts the attribute they
+// name, and together name every column of it: a column added to a layout
+// without its name, or a name that drifted, moves the row checks and cross
+// checks to another cell.
+TEST(CanopenFiles, ColumnNamesMatchTheLayouts)
+{
+    using namespace canopen;
+    struct Named
+    {
+        int column;
+        const char *attribute;
+    };
+    struct Case
+    {
+        const TableSchema *schema;
+        int list;
+        int count;
+        QList<Named> named; // every column but the row number
+    };
+    const QList<Named> server = {{sdoserver::Index, "Index"},           {sdoserver::SubIndex, "SubIndex"},
+                                 {sdoserver::NByte, "NByte"},           {sdoserver::AddressB1, "Address_B1"},
+                                 {sdoserver::AddressB2, "Address_B2"},   {sdoserver::AddressB3, "Address_B3"},
+                                 {sdoserver::AddressB4, "Address_B4"},   {sdoserver::Mnemonic, "Mnemonic"}};
+    namespace cr = sdoclient::rd;
+    namespace cw = sdoclient::wr;
+    namespace rx = pdo::rx;
+    namespace tx = pdo::tx;
+    const Case cases[] = {
+        {&sdoServerSchema(), 0, sdoserver::ColumnCount, server},
+        {&sdoServerSchema(), 1, sdoserver::ColumnCount, server},
+        {&sdoClientSchema(), 0, cr::ColumnCount,
+         {{cr::DeviceId, "Device_ID"}, {cr::Index, "Index"}, {cr::SubIndex, "SubIndex"}, {cr::NByte, "NByte"},
+          {cr::PollTime, "Poll_Time"}, {cr::AddressB1, "Address_B1"}, {cr::AddressB2, "Address_B2"},
+          {cr::AddressB3, "Address_B3"}, {cr::AddressB4, "Address_B4"}, {cr::Mnemonic, "Mnemonic"}}},
+        {&sdoClientSchema(), 1, cw::ColumnCount,
+         {{cw::DeviceId, "Device_ID"}, {cw::Index, "Index"}, {cw::SubIndex, "SubIndex"}, {cw::NByte, "NByte"},
+          {cw::PollTime, "Poll_Time"}, {cw::OnChange, "On_Change"}, {cw::AddressB1, "Address_B1"},
+          {cw::AddressB2, "Address_B2"}, {cw::AddressB3, "Address_B3"}, {cw::AddressB4, "Address_B4"},
+          {cw::Mnemonic, "Mnemonic"}}},
+        {&pdoSchema(), 0, rx::ColumnCount,
+         {{rx::CobId, "COB-ID"}, {rx::AddId, "ADD_ID"}, {rx::Dimension, "Dimension"}, {rx::AddressB1, "Address_B1"},
+          {rx::AddressB2, "Address_B2"}, {rx::AddressB3, "Address_B3"}, {rx::AddressB4, "Address_B4"},
+          {rx::AddressB5, "Address_B5"}, {rx::AddressB6, "Address_B6"}, {rx::AddressB7, "Address_B7"},
+          {rx::AddressB8, "Address_B8"}, {rx::TimeOut, "TimeOut"}, {rx::Mnemonic, "Mnemonic"}}},
+        {&pdoSchema(), 1, tx::ColumnCount,
+         {{tx::CobId, "COB-ID"}, {tx::AddId, "ADD_ID"}, {tx::Dimension, "Dimension"}, {tx::AddressB1, "Address_B1"},
+          {tx::AddressB2, "Address_B2"}, {tx::AddressB3, "Address_B3"}, {tx::AddressB4, "Address_B4"},
+          {tx::AddressB5, "Address_B5"}, {tx::AddressB6, "Address_B6"}, {tx::AddressB7, "Address_B7"},
+          {tx::AddressB8, "Address_B8"}, {tx::SendTime, "Send_Time"}, {tx::OnChange, "On_Change"},
+          {tx::EnableSync, "EnableSync"}, {tx::NumSync, "NumSync"}, {tx::Mnemonic, "Mnemonic"}}},
+        {&nodeGuardSchema(), 0, nodeguard::ColumnCount,
+         {{nodeguard::NodeId, "NodeID"}, {nodeguard::GuardTime, "GuardTime"},
+          {nodeguard::LifeTimeFactor, "LifeTimeFactor"}, {nodeguard::Mnemonic, "Mnemonic"}}},
+        {&restartSchema(), 0, restart::ColumnCount,
+         {{restart::EnableRestart, "Enable_ReStart"}, {restart::Mnemonic, "Mnemonic"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.schema->fileName.toStdString() + " list " + std::to_string(c.list));
+        const QList<ColumnSpec> &columns = c.schema->lists.at(c.list).columns;
+        ASSERT_EQ(columns.size(), c.count);
+        EXPECT_EQ(c.named.size(), c.count - 1);
+        EXPECT_EQ(columns.at(0).attribute, nullptr);
+        for (const Named &n : c.named) {
+            ASSERT_LT(n.column, columns.size());
+            EXPECT_STREQ(columns.at(n.column).attribute, n.attribute) << "column " << n.column;
+        }
+    }
+}
+
 TEST(CanopenFiles, OddFilesLoad)
 {
     // Missing attributes, a missing list, elements that are not rows, extra rows.
