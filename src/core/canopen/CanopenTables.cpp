@@ -121,10 +121,7 @@ ListSpec sdoServerList(const char *element, const char *cliName, Str caption, St
 // runs of entries in column order.
 ListSpec sdoClientList(bool write)
 {
-    using namespace sdoclient::rd;
-    static_assert(int(DeviceId) == int(sdoclient::wr::DeviceId) && int(Index) == int(sdoclient::wr::Index)
-                  && int(SubIndex) == int(sdoclient::wr::SubIndex) && int(NByte) == int(sdoclient::wr::NByte)
-                  && int(PollTime) == int(sdoclient::wr::PollTime));
+    using namespace sdoclient;
     ListSpec l;
     l.element = write ? elem::kSdoWrite : elem::kSdoRead;
     l.cliName = write ? "sdo-client-write" : "sdo-client-read";
@@ -142,13 +139,13 @@ ListSpec sdoClientList(bool write)
                  text(h + NByte, attr::kNByte, 52),
                  text(h + PollTime, attr::kPollTime, 66)};
     if (write)
-        l.columns.append(check(h + sdoclient::wr::OnChange, attr::kOnChange, 70));
-    const int a = write ? int(sdoclient::wr::AddressB1) : int(AddressB1);
+        l.columns.append(check(h + wr::OnChange, attr::kOnChange, 70));
+    const int a = write ? int(wr::AddressB1) : int(rd::AddressB1);
     l.columns.append(text(h + a, attr::kAddress[0], aw));
     l.columns.append(text(h + a + 1, attr::kAddress[1], aw));
     l.columns.append(text(h + a + 2, attr::kAddress[2], aw));
     l.columns.append(text(h + a + 3, attr::kAddress[3], aw));
-    l.columns.append(text(h + (write ? int(sdoclient::wr::Mnemonic) : int(Mnemonic)), attr::kMnemonic, 90));
+    l.columns.append(text(h + (write ? int(wr::Mnemonic) : int(rd::Mnemonic)), attr::kMnemonic, 90));
     l.rules = {rule(DeviceId, m, range(1, 127)),
                rule(Index, m + 1, range(0x1000, 0xFFFF)),
                rule(SubIndex, m + 2, range(0, 255)),
@@ -166,9 +163,7 @@ ListSpec sdoClientList(bool write)
 // entries of its own); the check messages are a run in rule order.
 ListSpec pdoList(bool transmit)
 {
-    using namespace pdo::rx;
-    static_assert(int(CobId) == int(pdo::tx::CobId) && int(AddId) == int(pdo::tx::AddId)
-                  && int(Dimension) == int(pdo::tx::Dimension) && int(AddressB8) == int(pdo::tx::AddressB8));
+    using namespace pdo;
     ListSpec l;
     l.element = transmit ? elem::kTransmitPdo : elem::kReceivePdo;
     l.cliName = transmit ? "pdo-transmit" : "pdo-receive";
@@ -198,11 +193,10 @@ ListSpec pdoList(bool transmit)
     for (int k = 2; k <= 8; ++k)
         l.rules.append(address(AddressB1 + k - 1, m + (k + 1), area, whenAtLeast(Dimension, k)));
     if (transmit) {
-        l.rules.append(rule(pdo::tx::SendTime, m + 10, range(0, 100000000)));
-        l.rules.append(rule(pdo::tx::NumSync, Str::NumSyncRange, range(0, 127),
-                            whenText(pdo::tx::EnableSync, QStringLiteral("Y"))));
+        l.rules.append(rule(tx::SendTime, m + 10, range(0, 100000000)));
+        l.rules.append(rule(tx::NumSync, Str::NumSyncRange, range(0, 127), whenText(tx::EnableSync, QStringLiteral("Y"))));
     } else {
-        l.rules.append(rule(TimeOut, m + 10, range(0, 100000000)));
+        l.rules.append(rule(rx::TimeOut, m + 10, range(0, 100000000)));
     }
     return l;
 }

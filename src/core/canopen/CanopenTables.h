@@ -27,8 +27,7 @@ enum Column : int {
 }
 
 namespace sdoclient {
-// SDO Read
-namespace rd {
+// Both SDO client lists, up to the poll time
 enum Column : int {
     Number = 0,
     DeviceId,
@@ -36,7 +35,11 @@ enum Column : int {
     SubIndex,
     NByte,
     PollTime,
-    AddressB1,
+};
+// SDO Read: the addresses follow
+namespace rd {
+enum Column : int {
+    AddressB1 = PollTime + 1,
     AddressB2,
     AddressB3,
     AddressB4,
@@ -47,13 +50,7 @@ enum Column : int {
 // SDO Write: On_Change stands before the addresses
 namespace wr {
 enum Column : int {
-    Number = 0,
-    DeviceId,
-    Index,
-    SubIndex,
-    NByte,
-    PollTime,
-    OnChange,
+    OnChange = PollTime + 1,
     AddressB1,
     AddressB2,
     AddressB3,
@@ -65,8 +62,7 @@ enum Column : int {
 } // namespace sdoclient
 
 namespace pdo {
-// Receive PDO
-namespace rx {
+// Both PDO lists, up to the last address
 enum Column : int {
     Number = 0,
     CobId,
@@ -80,27 +76,19 @@ enum Column : int {
     AddressB6,
     AddressB7,
     AddressB8,
-    TimeOut,
+};
+// Receive PDO: its time-out follows
+namespace rx {
+enum Column : int {
+    TimeOut = AddressB8 + 1,
     Mnemonic,
     ColumnCount
 };
 }
-// Transmit PDO: the same up to the addresses, then its timing
+// Transmit PDO: its timing follows
 namespace tx {
 enum Column : int {
-    Number = 0,
-    CobId,
-    AddId,
-    Dimension,
-    AddressB1,
-    AddressB2,
-    AddressB3,
-    AddressB4,
-    AddressB5,
-    AddressB6,
-    AddressB7,
-    AddressB8,
-    SendTime,
+    SendTime = AddressB8 + 1,
     OnChange,
     EnableSync,
     NumSync,

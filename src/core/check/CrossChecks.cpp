@@ -59,9 +59,8 @@ QString hex(qint64 value, int digits)
 }
 
 // Both PDO lists hold the COB-ID and Add ID in the same columns.
-constexpr int kCobIdColumn = canopen::pdo::rx::CobId;
-constexpr int kAddIdColumn = canopen::pdo::rx::AddId;
-static_assert(kCobIdColumn == canopen::pdo::tx::CobId && kAddIdColumn == canopen::pdo::tx::AddId);
+constexpr int kCobIdColumn = canopen::pdo::CobId;
+constexpr int kAddIdColumn = canopen::pdo::AddId;
 
 } // namespace
 
