@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "core/base/FileNames.h"
 #include "core/compiler/BankReader.h"
 #include "core/compiler/Decompiler.h"
 #include "core/params/CommParams.h"
@@ -21,7 +22,7 @@ void printLine(std::FILE *to, const QString &text)
 
 bool isRestart(const compiler::DecodedList &list)
 {
-    return list.element == QLatin1String("Enable_ReStart_CANopen");
+    return list.element == QLatin1String(elem::kRestartRoot);
 }
 
 // The rows inspect shows: the used entries; for the restart file the rows
@@ -30,7 +31,7 @@ QList<const compiler::DecodedRow *> shownRows(const compiler::DecodedList &list)
 {
     QList<const compiler::DecodedRow *> rows;
     for (const compiler::DecodedRow &r : list.rows)
-        if (!isRestart(list) || r.value(u"Enable_ReStart") == QLatin1String("Y"))
+        if (!isRestart(list) || r.value(QString::fromLatin1(attr::kEnableRestart)) == QLatin1String("Y"))
             rows.append(&r);
     return rows;
 }

@@ -47,10 +47,6 @@ void printLine(std::FILE *to, const QString &text)
     std::fputc('\n', to);
 }
 
-const char *const kProjectFileNames[] = {projectfile::kParGen,  projectfile::kSdoServer, projectfile::kSdoClient,
-                                         projectfile::kPdo,     projectfile::kRestart,   projectfile::kNodeGuard,
-                                         projectfile::kSnmpTrap};
-
 constexpr char kManifestName[] = "manifest.json";
 
 // ---- ParGen.xml edited in place ------------------------------------------
@@ -506,8 +502,7 @@ void readTemplate(const QString &templateDir, Plan &plan, Refusals &refusals)
             refusals.plain(QStringLiteral("%1: fails tessel-cli check: %2").arg(templateDir, r));
         return;
     }
-    for (const char *name : kProjectFileNames) {
-        const QString path = joinPath(templateDir, QLatin1String(name));
+    for (const QString &path : ProjectFiles::inFolder(templateDir).all()) {
         if (!QFileInfo::exists(path))
             continue;
         QFile f(path);
@@ -515,7 +510,7 @@ void readTemplate(const QString &templateDir, Plan &plan, Refusals &refusals)
             refusals.plain(QStringLiteral("%1: %2").arg(path, f.errorString()));
             return;
         }
-        plan.templateFiles[QLatin1String(name)] = f.readAll();
+        plan.templateFiles[QFileInfo(path).fileName()] = f.readAll();
     }
     try {
         plan.mib = devfiles::mibForTable(joinPath(templateDir, QLatin1String(projectfile::kSnmpTrap)));

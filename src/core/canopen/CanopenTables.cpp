@@ -10,7 +10,7 @@ namespace {
 
 using namespace rules;
 
-ColumnSpec numberColumn(int header, int width)
+ColumnSpec numberColumn(Str header, int width)
 {
     ColumnSpec c;
     c.header = header;
@@ -20,7 +20,7 @@ ColumnSpec numberColumn(int header, int width)
 
 // The header hint of a column, by what its attribute holds; the same
 // attribute has the same hint in every grid.
-int hintOf(const char *attribute)
+StrRef hintOf(const char *attribute)
 {
     struct Hint
     {
@@ -38,11 +38,11 @@ int hintOf(const char *attribute)
     };
     for (const Hint &h : kHints)
         if (std::strncmp(attribute, h.prefix, std::strlen(h.prefix)) == 0)
-            return int(h.hint);
-    return 0;
+            return h.hint;
+    return {};
 }
 
-ColumnSpec text(int header, const char *attribute, int width)
+ColumnSpec text(Str header, const char *attribute, int width)
 {
     ColumnSpec c;
     c.header = header;
@@ -52,14 +52,14 @@ ColumnSpec text(int header, const char *attribute, int width)
     return c;
 }
 
-ColumnSpec check(int header, const char *attribute, int width)
+ColumnSpec check(Str header, const char *attribute, int width)
 {
     ColumnSpec c = text(header, attribute, width);
     c.kind = ColumnKind::CheckBox;
     return c;
 }
 
-RowRule rule(int column, int message, std::function<bool(qint32)> accepts,
+RowRule rule(int column, Str message, std::function<bool(qint32)> accepts,
              std::function<bool(const GridModel &, int)> applies = {})
 {
     RowRule r;
@@ -70,7 +70,7 @@ RowRule rule(int column, int message, std::function<bool(qint32)> accepts,
     return r;
 }
 
-RowRule address(int column, int message, AddressArea area, std::function<bool(const GridModel &, int)> applies = {})
+RowRule address(int column, Str message, AddressArea area, std::function<bool(const GridModel &, int)> applies = {})
 {
     RowRule r;
     r.column = column;
@@ -83,110 +83,121 @@ RowRule address(int column, int message, AddressArea area, std::function<bool(co
 constexpr int kAddressWidth = 74;
 
 // SDO server grids: Index, SubIndex, NByte, Address_B1..B4, Mnemonic.
-ListSpec sdoServerList(const char *element, const char *cliName, int caption, int firstHeader, int firstMessage,
+// Their headers and check messages are runs of entries in the same order.
+ListSpec sdoServerList(const char *element, const char *cliName, Str caption, Str headers, Str messages,
                        AddressArea area)
 {
+    using namespace sdoserver;
     ListSpec l;
     l.element = element;
     l.cliName = cliName;
     l.caption = caption;
     l.rows = 500;
-    l.keyColumn = 1;
-    int h = firstHeader;
+    l.keyColumn = Index;
+    const Str h = headers;
     l.columns = {numberColumn(h, 40),
-                 text(h + 1, attr::kIndex, 80),
-                 text(h + 2, attr::kSubIndex, 70),
-                 text(h + 3, attr::kNByte, 60),
-                 text(h + 4, attr::kAddress[0], kAddressWidth),
-                 text(h + 5, attr::kAddress[1], kAddressWidth),
-                 text(h + 6, attr::kAddress[2], kAddressWidth),
-                 text(h + 7, attr::kAddress[3], kAddressWidth),
-                 text(h + 8, attr::kMnemonic, 200)};
-    const int m = firstMessage;
-    l.rules = {rule(1, m, range(0x2000, 0x7FFF)),
-               rule(1, m + 1, [](qint32 v) { return outside(0x7000, 0x701D)(v) && outside(0x7050, 0x706D)(v); }),
-               rule(2, m + 2, range(0, 255)),
-               rule(3, m + 3, oneOf({1, 2, 4})),
-               address(4, m + 4, area),
-               address(5, m + 5, area, whenOneOf(3, {2, 4})),
-               address(6, m + 6, area, whenOneOf(3, {4})),
-               address(7, m + 7, area, whenOneOf(3, {4}))};
+                 text(h + Index, attr::kIndex, 80),
+                 text(h + SubIndex, attr::kSubIndex, 70),
+                 text(h + NByte, attr::kNByte, 60),
+                 text(h + AddressB1, attr::kAddress[0], kAddressWidth),
+                 text(h + AddressB2, attr::kAddress[1], kAddressWidth),
+                 text(h + AddressB3, attr::kAddress[2], kAddressWidth),
+                 text(h + AddressB4, attr::kAddress[3], kAddressWidth),
+                 text(h + Mnemonic, attr::kMnemonic, 200)};
+    const Str m = messages;
+    l.rules = {rule(Index, m, range(0x2000, 0x7FFF)),
+               rule(Index, m + 1, [](qint32 v) { return outside(0x7000, 0x701D)(v) && outside(0x7050, 0x706D)(v); }),
+               rule(SubIndex, m + 2, range(0, 255)),
+               rule(NByte, m + 3, oneOf({1, 2, 4})),
+               address(AddressB1, m + 4, area),
+               address(AddressB2, m + 5, area, whenOneOf(NByte, {2, 4})),
+               address(AddressB3, m + 6, area, whenOneOf(NByte, {4})),
+               address(AddressB4, m + 7, area, whenOneOf(NByte, {4}))};
     return l;
 }
 
-// SDO client grids. The write grid has On_Change before the addresses.
+// SDO client grids. The write grid has On_Change before the addresses; the
+// columns before it are the same in both. Headers and check messages are
+// runs of entries in column order.
 ListSpec sdoClientList(bool write)
 {
+    using namespace sdoclient;
     ListSpec l;
     l.element = write ? elem::kSdoWrite : elem::kSdoRead;
     l.cliName = write ? "sdo-client-write" : "sdo-client-read";
-    l.caption = write ? 458 : 457;
+    l.caption = write ? Str::SdoClientWriteTab : Str::SdoClientReadTab;
     l.rows = 256;
-    l.keyColumn = 1;
-    const int h = write ? 470 : 459;
-    const int m = write ? 492 : 483;
+    l.keyColumn = DeviceId;
+    const Str h = write ? Str::SdoClientWriteHeaders : Str::SdoClientReadHeaders;
+    const Str m = write ? Str::SdoClientWriteChecks : Str::SdoClientReadChecks;
     const AddressArea area = write ? AddressArea::Input : AddressArea::Output;
     const int aw = 62;
     l.columns = {numberColumn(h, 36),
-                 text(h + 1, attr::kDeviceId, 66),
-                 text(h + 2, attr::kIndex, 60),
-                 text(h + 3, attr::kSubIndex, 62),
-                 text(h + 4, attr::kNByte, 52),
-                 text(h + 5, attr::kPollTime, 66)};
-    int hh = h + 6;
+                 text(h + DeviceId, attr::kDeviceId, 66),
+                 text(h + Index, attr::kIndex, 60),
+                 text(h + SubIndex, attr::kSubIndex, 62),
+                 text(h + NByte, attr::kNByte, 52),
+                 text(h + PollTime, attr::kPollTime, 66)};
     if (write)
-        l.columns.append(check(hh++, attr::kOnChange, 70));
-    const int a = int(l.columns.size()); // first address column
-    l.columns.append(text(hh++, attr::kAddress[0], aw));
-    l.columns.append(text(hh++, attr::kAddress[1], aw));
-    l.columns.append(text(hh++, attr::kAddress[2], aw));
-    l.columns.append(text(hh++, attr::kAddress[3], aw));
-    l.columns.append(text(hh++, attr::kMnemonic, 90));
-    l.rules = {rule(1, m, range(1, 127)),
-               rule(2, m + 1, range(0x1000, 0xFFFF)),
-               rule(3, m + 2, range(0, 255)),
-               rule(4, m + 3, oneOf({1, 2, 4})),
-               rule(5, m + 4, range(write ? 0 : 1, 100000000)),
+        l.columns.append(check(h + wr::OnChange, attr::kOnChange, 70));
+    const int a = write ? int(wr::AddressB1) : int(rd::AddressB1);
+    l.columns.append(text(h + a, attr::kAddress[0], aw));
+    l.columns.append(text(h + a + 1, attr::kAddress[1], aw));
+    l.columns.append(text(h + a + 2, attr::kAddress[2], aw));
+    l.columns.append(text(h + a + 3, attr::kAddress[3], aw));
+    l.columns.append(text(h + (write ? int(wr::Mnemonic) : int(rd::Mnemonic)), attr::kMnemonic, 90));
+    l.rules = {rule(DeviceId, m, range(1, 127)),
+               rule(Index, m + 1, range(0x1000, 0xFFFF)),
+               rule(SubIndex, m + 2, range(0, 255)),
+               rule(NByte, m + 3, oneOf({1, 2, 4})),
+               rule(PollTime, m + 4, range(write ? 0 : 1, 100000000)),
                address(a, m + 5, area),
-               address(a + 1, m + 6, area, whenOneOf(4, {2, 4})),
-               address(a + 2, m + 7, area, whenOneOf(4, {4})),
-               address(a + 3, m + 8, area, whenOneOf(4, {4}))};
+               address(a + 1, m + 6, area, whenOneOf(NByte, {2, 4})),
+               address(a + 2, m + 7, area, whenOneOf(NByte, {4})),
+               address(a + 3, m + 8, area, whenOneOf(NByte, {4}))};
     return l;
 }
 
 // PDO grids: COB-ID, ADD_ID, Dimension, Address_B1..B8, then the timing.
+// The header run holds N°, COB-ID, Dimension and the addresses (Add ID has
+// entries of its own); the check messages are a run in rule order.
 ListSpec pdoList(bool transmit)
 {
+    using namespace pdo;
     ListSpec l;
     l.element = transmit ? elem::kTransmitPdo : elem::kReceivePdo;
     l.cliName = transmit ? "pdo-transmit" : "pdo-receive";
-    l.caption = transmit ? 399 : 398;
+    l.caption = transmit ? Str::PdoTransmitTab : Str::PdoReceiveTab;
     l.rows = 30;
-    l.keyColumn = 1;
-    const int h = transmit ? 413 : 400;
-    const int m = transmit ? 439 : 428;
+    l.keyColumn = CobId;
+    const Str h = transmit ? Str::PdoTransmitHeaders : Str::PdoReceiveHeaders;
+    const Str m = transmit ? Str::PdoTransmitChecks : Str::PdoReceiveChecks;
     const AddressArea area = transmit ? AddressArea::Input : AddressArea::Output;
     const int aw = 48;
-    l.columns = {numberColumn(h, 32), text(h + 1, attr::kCobId, 56), check(transmit ? 1846 : 1845, attr::kAddId, 50),
+    l.columns = {numberColumn(h, 32), text(h + 1, attr::kCobId, 56),
+                 check(transmit ? Str::PdoTransmitAddIdHeader : Str::PdoReceiveAddIdHeader, attr::kAddId, 50),
                  text(h + 2, attr::kDimension, 66)};
     for (int k = 0; k < 8; ++k)
         l.columns.append(text(h + 3 + k, attr::kAddress[k], aw));
     if (transmit) {
-        l.columns.append(text(424, attr::kSendTime, 66));
-        l.columns.append(check(425, attr::kOnChange, 66));
-        l.columns.append(check(2003, attr::kEnableSync, 44));
-        l.columns.append(text(2004, attr::kNumSync, 62));
-        l.columns.append(text(426, attr::kMnemonic, 100));
+        l.columns.append(text(Str::PdoTransmitSendTimeHeader, attr::kSendTime, 66));
+        l.columns.append(check(Str::PdoTransmitOnChangeHeader, attr::kOnChange, 66));
+        l.columns.append(check(Str::Sync, attr::kEnableSync, 44));
+        l.columns.append(text(Str::NumSync, attr::kNumSync, 62));
+        l.columns.append(text(Str::PdoTransmitMnemonicHeader, attr::kMnemonic, 100));
     } else {
-        l.columns.append(text(411, attr::kTimeOut, 66));
-        l.columns.append(text(412, attr::kMnemonic, 200));
+        l.columns.append(text(Str::PdoReceiveTimeOutHeader, attr::kTimeOut, 66));
+        l.columns.append(text(Str::PdoReceiveMnemonicHeader, attr::kMnemonic, 200));
     }
-    l.rules = {rule(1, m, range(0, 2047)), rule(3, m + 1, range(1, 8)), address(4, m + 2, area)};
+    l.rules = {rule(CobId, m, range(0, 2047)), rule(Dimension, m + 1, range(1, 8)), address(AddressB1, m + 2, area)};
     for (int k = 2; k <= 8; ++k)
-        l.rules.append(address(3 + k, m + 2 + k - 1, area, whenAtLeast(3, k)));
-    l.rules.append(rule(12, m + 10, range(0, 100000000)));
-    if (transmit)
-        l.rules.append(rule(15, 2005, range(0, 127), whenText(14, QStringLiteral("Y"))));
+        l.rules.append(address(AddressB1 + k - 1, m + (k + 1), area, whenAtLeast(Dimension, k)));
+    if (transmit) {
+        l.rules.append(rule(tx::SendTime, m + 10, range(0, 100000000)));
+        l.rules.append(rule(tx::NumSync, Str::NumSyncRange, range(0, 127), whenText(tx::EnableSync, QStringLiteral("Y"))));
+    } else {
+        l.rules.append(rule(rx::TimeOut, m + 10, range(0, 100000000)));
+    }
     return l;
 }
 
@@ -195,19 +206,21 @@ TableSchema makeSdoServer()
     TableSchema s;
     s.id = TableId::SdoServer;
     s.fileName = QLatin1StringView(projectfile::kSdoServer);
-    s.shortName = int(Str::SdoServerShortName);
+    s.shortName = Str::SdoServerShortName;
     s.root = elem::kCanopenRoot;
-    s.lists = {sdoServerList(elem::kSdoRead, "sdo-server-read", 508, 510, 529, AddressArea::Input),
-               sdoServerList(elem::kSdoWrite, "sdo-server-write", 509, 519, 537, AddressArea::Output)};
-    s.errorRow = 528;
+    s.lists = {sdoServerList(elem::kSdoRead, "sdo-server-read", Str::SdoServerReadTab, Str::SdoServerReadHeaders,
+                             Str::SdoServerReadChecks, AddressArea::Input),
+               sdoServerList(elem::kSdoWrite, "sdo-server-write", Str::SdoServerWriteTab, Str::SdoServerWriteHeaders,
+                             Str::SdoServerWriteChecks, AddressArea::Output)};
+    s.errorRow = Str::SdoServerErrorRow;
     s.readsDataSizes = true;
-    s.caption = 502;
-    s.description = 503;
-    s.ok = 504;
-    s.cancel = 505;
-    s.deleteRow = 506;
-    s.insertRow = 507;
-    s.deleteQuestion = 545;
+    s.caption = Str::SdoServerCaption;
+    s.description = Str::SdoServerDescription;
+    s.ok = Str::SdoServerOk;
+    s.cancel = Str::SdoServerCancel;
+    s.deleteRow = Str::SdoServerDeleteRow;
+    s.insertRow = Str::SdoServerInsertRow;
+    s.deleteQuestion = Str::SdoServerDeleteRowQuestion;
     s.clientWidth = 798;
     s.clientHeight = 520;
     return s;
@@ -218,18 +231,18 @@ TableSchema makeSdoClient()
     TableSchema s;
     s.id = TableId::SdoClient;
     s.fileName = QLatin1StringView(projectfile::kSdoClient);
-    s.shortName = int(Str::SdoClientShortName);
+    s.shortName = Str::SdoClientShortName;
     s.root = elem::kCanopenRoot;
     s.lists = {sdoClientList(false), sdoClientList(true)};
-    s.errorRow = 482;
+    s.errorRow = Str::SdoClientErrorRow;
     s.readsDataSizes = true;
-    s.caption = 451;
-    s.description = 452;
-    s.ok = 453;
-    s.cancel = 454;
-    s.deleteRow = 455;
-    s.insertRow = 456;
-    s.deleteQuestion = 501;
+    s.caption = Str::SdoClientCaption;
+    s.description = Str::SdoClientDescription;
+    s.ok = Str::SdoClientOk;
+    s.cancel = Str::SdoClientCancel;
+    s.deleteRow = Str::SdoClientDeleteRow;
+    s.insertRow = Str::SdoClientInsertRow;
+    s.deleteQuestion = Str::SdoClientDeleteRowQuestion;
     s.clientWidth = 798;
     s.clientHeight = 520;
     return s;
@@ -240,18 +253,18 @@ TableSchema makePdo()
     TableSchema s;
     s.id = TableId::Pdo;
     s.fileName = QLatin1StringView(projectfile::kPdo);
-    s.shortName = int(Str::PdoShortName);
+    s.shortName = Str::PdoShortName;
     s.root = elem::kCanopenRoot;
     s.lists = {pdoList(false), pdoList(true)};
-    s.errorRow = 427;
+    s.errorRow = Str::PdoErrorRow;
     s.readsDataSizes = true;
-    s.caption = 392;
-    s.description = 393;
-    s.ok = 394;
-    s.cancel = 395;
-    s.deleteRow = 396;
-    s.insertRow = 397;
-    s.deleteQuestion = 450;
+    s.caption = Str::PdoCaption;
+    s.description = Str::PdoDescription;
+    s.ok = Str::PdoOk;
+    s.cancel = Str::PdoCancel;
+    s.deleteRow = Str::PdoDeleteRow;
+    s.insertRow = Str::PdoInsertRow;
+    s.deleteQuestion = Str::PdoDeleteRowQuestion;
     s.clientWidth = 1000;
     s.clientHeight = 520;
     return s;
@@ -263,22 +276,27 @@ TableSchema makeNodeGuard()
     s.id = TableId::NodeGuard;
     s.fileName = QLatin1StringView(projectfile::kNodeGuard);
     s.root = elem::kNodeGuardRoot;
+    using namespace nodeguard;
     ListSpec l;
     l.cliName = "node-guarding";
     l.rows = 32;
-    l.keyColumn = 1;
-    l.columns = {numberColumn(1706, 36), text(1707, attr::kNodeId, 90), text(1708, attr::kGuardTime, 100),
-                 text(1709, attr::kLifeTimeFactor, 120), text(1710, attr::kMnemonic, 200)};
-    l.rules = {rule(1, 1712, range(1, 127)), rule(2, 1713, range(1, 65535)), rule(3, 1714, range(1, 255))};
+    l.keyColumn = NodeId;
+    l.columns = {numberColumn(Str::NodeGuardNumberHeader, 36), text(Str::NodeGuardDeviceIdHeader, attr::kNodeId, 90),
+                 text(Str::NodeGuardGuardTimeHeader, attr::kGuardTime, 100),
+                 text(Str::NodeGuardLifeTimeFactorHeader, attr::kLifeTimeFactor, 120),
+                 text(Str::NodeGuardMnemonicHeader, attr::kMnemonic, 200)};
+    l.rules = {rule(NodeId, Str::NodeGuardDeviceIdRange, range(1, 127)),
+               rule(GuardTime, Str::NodeGuardGuardTimeRange, range(1, 65535)),
+               rule(LifeTimeFactor, Str::NodeGuardLifeTimeFactorRange, range(1, 255))};
     s.lists = {l};
-    s.errorRow = 1711;
-    s.caption = 1700;
-    s.description = 1701;
-    s.ok = 1702;
-    s.cancel = 1703;
-    s.deleteRow = 1704;
-    s.insertRow = 1705;
-    s.deleteQuestion = 1715;
+    s.errorRow = Str::NodeGuardErrorRow;
+    s.caption = Str::NodeGuardCaption;
+    s.description = Str::NodeGuardDescription;
+    s.ok = Str::NodeGuardOk;
+    s.cancel = Str::NodeGuardCancel;
+    s.deleteRow = Str::NodeGuardDeleteRow;
+    s.insertRow = Str::NodeGuardInsertRow;
+    s.deleteQuestion = Str::NodeGuardDeleteRowQuestion;
     s.clientWidth = 700;
     s.clientHeight = 337;
     return s;
@@ -293,19 +311,19 @@ TableSchema makeRestart()
     ListSpec l;
     l.cliName = "restart";
     l.rows = 127;
-    l.keyColumn = 0;
-    ColumnSpec enable = check(1607, attr::kEnableRestart, 110);
+    l.keyColumn = 0; // none: every row is saved
+    ColumnSpec enable = check(Str::RestartEnableHeader, attr::kEnableRestart, 110);
     enable.initial = QStringLiteral("N");
     enable.missing = QStringLiteral("N");
-    l.columns = {numberColumn(1606, 90), enable, text(1608, attr::kMnemonic, 300)};
+    l.columns = {numberColumn(Str::RestartNodeIdHeader, 90), enable, text(Str::RestartMnemonicHeader, attr::kMnemonic, 300)};
     s.lists = {l};
     s.checked = false;
-    s.caption = 1600;
-    s.description = 1601;
-    s.ok = 1602;
-    s.cancel = 1603;
-    s.selectAll = 1604;
-    s.clearAll = 1605;
+    s.caption = Str::RestartCaption;
+    s.description = Str::RestartDescription;
+    s.ok = Str::RestartOk;
+    s.cancel = Str::RestartCancel;
+    s.selectAll = Str::RestartSelectAll;
+    s.clearAll = Str::RestartClearAll;
     s.clientWidth = 798;
     s.clientHeight = 480;
     return s;

@@ -1,6 +1,7 @@
 // Checks across the rows of the tables: PDOs on one COB-ID, SDO server
 // objects listed twice, SNMP descriptions that clash with names of the MIB.
 #include "core/base/WholeNumber.h"
+#include "core/canopen/CanopenTables.h"
 #include "core/check/CheckParts.h"
 #include "core/devfiles/Mib.h"
 #include "core/lang/StringTable.h"
@@ -57,10 +58,9 @@ QString hex(qint64 value, int digits)
     return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
 }
 
-constexpr int kCobIdColumn = 1;
-constexpr int kAddIdColumn = 2;
-constexpr int kIndexColumn = 1;
-constexpr int kSubIndexColumn = 2;
+// Both PDO lists hold the COB-ID and Add ID in the same columns.
+constexpr int kCobIdColumn = canopen::pdo::CobId;
+constexpr int kAddIdColumn = canopen::pdo::AddId;
 
 } // namespace
 
@@ -104,11 +104,11 @@ void checkDuplicateObjects(const LoadedProject &project, const StringTable &stri
         const GridModel &g = server.grid(li);
         const int rows = server.contentRows(li);
         for (int r = 1; r <= rows; ++r) {
-            const std::optional<qint32> index = readWholeNumber(g.text(r, kIndexColumn));
-            const std::optional<qint32> sub = readWholeNumber(g.text(r, kSubIndexColumn));
+            const std::optional<qint32> index = readWholeNumber(g.text(r, canopen::sdoserver::Index));
+            const std::optional<qint32> sub = readWholeNumber(g.text(r, canopen::sdoserver::SubIndex));
             if (!index || !sub || *index < 0 || *index > 0xFFFF || *sub < 0 || *sub > 0xFF)
                 continue; // a row error already
-            groups.add(qint64(*index) * 256 + *sub, rowRef(server, li, r, kIndexColumn));
+            groups.add(qint64(*index) * 256 + *sub, rowRef(server, li, r, canopen::sdoserver::Index));
         }
     }
     groups.addFindings(Kind::DuplicateObject,

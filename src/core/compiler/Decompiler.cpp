@@ -145,12 +145,12 @@ void addValue(DecodedRow &row, const char *name, const QString &text)
 
 void sdoAddresses(DecodedRow &row, const AccessEntry &e, qint32 nByte)
 {
-    addValue(row, "Address_B1", dec(e.address[4]));
+    addValue(row, attr::kAddress[0], dec(e.address[4]));
     if (nByte >= 2)
-        addValue(row, "Address_B2", dec(e.address[5]));
+        addValue(row, attr::kAddress[1], dec(e.address[5]));
     if (nByte >= 4) {
-        addValue(row, "Address_B3", dec(e.address[6]));
-        addValue(row, "Address_B4", dec(e.address[7]));
+        addValue(row, attr::kAddress[2], dec(e.address[6]));
+        addValue(row, attr::kAddress[3], dec(e.address[7]));
     }
 }
 
@@ -162,11 +162,9 @@ qint32 sdoByteCount(const AccessEntry &e)
 
 void pdoAddresses(DecodedRow &row, const AccessEntry &e, qint32 dimension)
 {
-    static const char *const kNames[8] = {"Address_B1", "Address_B2", "Address_B3", "Address_B4",
-                                          "Address_B5", "Address_B6", "Address_B7", "Address_B8"};
     for (int k = 1; k <= 8; ++k)
         if (k == 1 || dimension >= k)
-            addValue(row, kNames[k - 1], dec(e.address[std::size_t(k - 1)]));
+            addValue(row, attr::kAddress[k - 1], dec(e.address[std::size_t(k - 1)]));
 }
 
 qint32 pdoDimension(const AccessEntry &e)
@@ -194,14 +192,14 @@ DecodedRow sdoServerRow(int number, const AccessEntry &e)
 DecodedRow sdoClientRow(int number, const AccessEntry &e, bool write)
 {
     DecodedRow row{number, {}};
-    addValue(row, "Device_ID", dec(e.nodeId));
+    addValue(row, attr::kDeviceId, dec(e.nodeId));
     addValue(row, attr::kIndex, hex4(e.index));
     addValue(row, attr::kSubIndex, dec(e.subIndex));
     const qint32 nByte = sdoByteCount(e);
     addValue(row, attr::kNByte, dec(nByte));
-    addValue(row, "Poll_Time", dec32(e.time));
+    addValue(row, attr::kPollTime, dec32(e.time));
     if (write)
-        addValue(row, "On_Change", yn(e.mode & kModeOnChange));
+        addValue(row, attr::kOnChange, yn(e.mode & kModeOnChange));
     sdoAddresses(row, e, nByte);
     return row;
 }
@@ -214,7 +212,7 @@ DecodedRow receivePdoRow(int number, const AccessEntry &e)
     const qint32 dimension = pdoDimension(e);
     addValue(row, attr::kDimension, dec(dimension));
     pdoAddresses(row, e, dimension);
-    addValue(row, "TimeOut", dec32(e.time));
+    addValue(row, attr::kTimeOut, dec32(e.time));
     return row;
 }
 
@@ -230,14 +228,14 @@ DecodedRow transmitPdoRow(int number, const AccessEntry &e, Notes &notes)
         // The SYNC count replaces the send time, and SYNC sending the
         // on-change mode.
         notes.syncRows.append(number);
-        addValue(row, "Send_Time", QStringLiteral("0"));
-        addValue(row, "On_Change", yn(false));
-        addValue(row, "EnableSync", yn(true));
-        addValue(row, "NumSync", dec32(e.time));
+        addValue(row, attr::kSendTime, QStringLiteral("0"));
+        addValue(row, attr::kOnChange, yn(false));
+        addValue(row, attr::kEnableSync, yn(true));
+        addValue(row, attr::kNumSync, dec32(e.time));
     } else {
-        addValue(row, "Send_Time", dec32(e.time));
-        addValue(row, "On_Change", yn(e.mode & kModeOnChange));
-        addValue(row, "EnableSync", yn(false));
+        addValue(row, attr::kSendTime, dec32(e.time));
+        addValue(row, attr::kOnChange, yn(e.mode & kModeOnChange));
+        addValue(row, attr::kEnableSync, yn(false));
     }
     return row;
 }
@@ -247,24 +245,24 @@ DecodedRow snmpRow(int number, const SnmpEntry &e, bool read, Notes &notes)
     DecodedRow row{number, {}};
     const bool isInt = e.flags & kSnmpTypeInt;
     addValue(row, attr::kEnable, yn(true));
-    addValue(row, "Community_Name", textOfField(e.community, &notes.substituted));
+    addValue(row, attr::kCommunityName, textOfField(e.community, &notes.substituted));
     addValue(row, attr::kType, isInt ? QStringLiteral("Int") : QStringLiteral("String"));
     if (read) {
-        addValue(row, "On_Change", yn(e.flags & kSnmpTrapOnChange));
-        addValue(row, "On_Command", yn(e.flags & kSnmpTrapOnCommand));
-        addValue(row, "On_Timer", yn(e.flags & kSnmpTrapOnTimer));
-        addValue(row, "Time", dec32(e.time));
+        addValue(row, attr::kOnChange, yn(e.flags & kSnmpTrapOnChange));
+        addValue(row, attr::kOnCommand, yn(e.flags & kSnmpTrapOnCommand));
+        addValue(row, attr::kOnTimer, yn(e.flags & kSnmpTrapOnTimer));
+        addValue(row, attr::kTime, dec32(e.time));
     }
     addValue(row, attr::kPosition, dec(e.position));
-    addValue(row, "Bit", dec(e.bit));
-    addValue(row, "NumBits", dec(isInt ? e.lengthBits : e.lengthBits / 8));
+    addValue(row, attr::kBit, dec(e.bit));
+    addValue(row, attr::kNumBits, dec(isInt ? e.lengthBits : e.lengthBits / 8));
     addValue(row, attr::kDescription, textOfField(e.description, &notes.substituted));
     if (read) {
         const quint32 ip = e.ipAddress;
-        addValue(row, "IP_Address",
+        addValue(row, attr::kIpAddress,
                  QStringLiteral("%1.%2.%3.%4").arg(ip >> 24).arg((ip >> 16) & 0xFF).arg((ip >> 8) & 0xFF).arg(ip & 0xFF));
     }
-    addValue(row, "Conversion", conversionText(e.conversion));
+    addValue(row, attr::kConversion, conversionText(e.conversion));
     // A full field may hold the start of a longer text.
     if (e.community.back() != 0 || e.description.back() != 0)
         notes.cutTexts[read ? 0 : 1].append(number);
@@ -380,7 +378,7 @@ QStringList noteLines(const DecodedProject &p, const Notes &n)
         for (int g = 0; g < 2; ++g)
             if (!n.cutTexts[g].isEmpty())
                 where.append(QStringLiteral("%1 rows %2")
-                                 .arg(g == 0 ? QStringLiteral("SNMP_Trap_Read") : QStringLiteral("SNMP_Trap_Write"),
+                                 .arg(QLatin1String(snmp::listElement(g == 0 ? snmp::Grid::Read : snmp::Grid::Write)),
                                       rowList(n.cutTexts[g])));
         out.append(QStringLiteral("SNMP_Trap.xml: community names and descriptions keep only their first 16 "
                                   "characters; %1 fill a field and may have been longer")
@@ -409,7 +407,7 @@ QByteArray tableFileBytes(const TableSchema &schema, const QList<const DecodedLi
         const ListSpec &layout = schema.lists.at(li);
         pugi::xml_node parent = layout.element ? root.append_child(layout.element) : root;
         for (const DecodedRow &r : lists.at(li)->rows) {
-            pugi::xml_node row = parent.append_child("row");
+            pugi::xml_node row = parent.append_child(elem::kRow);
             for (int c = 1; c < layout.columns.size(); ++c) {
                 const char *name = layout.columns.at(c).attribute;
                 xml::appendAttribute(row, name, r.value(QString::fromLatin1(name)));
@@ -491,14 +489,14 @@ DecodedProject decodeProject(const BankContents &c)
     const int serverRows = canopen::sdoServerSchema().lists.at(0).rows;
     const int clientRows = canopen::sdoClientSchema().lists.at(0).rows;
     const int pdoRows = canopen::pdoSchema().lists.at(0).rows;
-    p.lists.append(accessList(c, SdoServerRead, kSdoServer, "SDO_Read", serverRows, sdoServerRow));
-    p.lists.append(accessList(c, SdoServerWrite, kSdoServer, "SDO_Write", serverRows, sdoServerRow));
-    p.lists.append(accessList(c, SdoClientRead, kSdoClient, "SDO_Read", clientRows,
+    p.lists.append(accessList(c, SdoServerRead, kSdoServer, elem::kSdoRead, serverRows, sdoServerRow));
+    p.lists.append(accessList(c, SdoServerWrite, kSdoServer, elem::kSdoWrite, serverRows, sdoServerRow));
+    p.lists.append(accessList(c, SdoClientRead, kSdoClient, elem::kSdoRead, clientRows,
                               [](int n, const AccessEntry &e) { return sdoClientRow(n, e, false); }));
-    p.lists.append(accessList(c, SdoClientWrite, kSdoClient, "SDO_Write", clientRows,
+    p.lists.append(accessList(c, SdoClientWrite, kSdoClient, elem::kSdoWrite, clientRows,
                               [](int n, const AccessEntry &e) { return sdoClientRow(n, e, true); }));
-    p.lists.append(accessList(c, ReceivePdo, kPdo, "Receive_PDO", pdoRows, receivePdoRow));
-    p.lists.append(accessList(c, TransmitPdo, kPdo, "Transmit_PDO", pdoRows,
+    p.lists.append(accessList(c, ReceivePdo, kPdo, elem::kReceivePdo, pdoRows, receivePdoRow));
+    p.lists.append(accessList(c, TransmitPdo, kPdo, elem::kTransmitPdo, pdoRows,
                               [&notes](int n, const AccessEntry &e) { return transmitPdoRow(n, e, notes); }));
 
     DecodedList guard = makeList(kNodeGuard, canopen::nodeGuardSchema().root, layout::kNodeGuardCapacity,
@@ -506,9 +504,9 @@ DecodedProject decodeProject(const BankContents &c)
     int n = 0;
     for (const NodeGuardEntry &e : c.usedNodeGuard()) {
         DecodedRow row{++n, {}};
-        addValue(row, "NodeID", dec(e.nodeId));
-        addValue(row, "GuardTime", dec(e.guardTime));
-        addValue(row, "LifeTimeFactor", dec(e.lifeTimeFactor));
+        addValue(row, attr::kNodeId, dec(e.nodeId));
+        addValue(row, attr::kGuardTime, dec(e.guardTime));
+        addValue(row, attr::kLifeTimeFactor, dec(e.lifeTimeFactor));
         guard.rows.append(row);
     }
     p.lists.append(guard);
@@ -520,13 +518,13 @@ DecodedProject decodeProject(const BankContents &c)
     const int restartRows = c.restartEnabled(layout::kRestartBits - 1) ? layout::kRestartBits : editorRestartRows;
     for (int i = 0; i < restartRows; ++i) {
         DecodedRow row{i + 1, {}};
-        addValue(row, "Enable_ReStart", yn(c.restartEnabled(i)));
+        addValue(row, attr::kEnableRestart, yn(c.restartEnabled(i)));
         restart.rows.append(row);
     }
     p.lists.append(restart);
 
     for (const bool read : {true, false}) {
-        DecodedList l = makeList(kSnmpTrap, read ? "SNMP_Trap_Read" : "SNMP_Trap_Write", layout::kSnmpCapacity,
+        DecodedList l = makeList(kSnmpTrap, snmp::listElement(read ? snmp::Grid::Read : snmp::Grid::Write), layout::kSnmpCapacity,
                                  snmp::kRowCount);
         n = 0;
         for (const SnmpEntry &e : read ? c.usedSnmpRead() : c.usedSnmpWrite())

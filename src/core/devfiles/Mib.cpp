@@ -17,8 +17,6 @@ namespace devfiles {
 
 namespace {
 
-constexpr int kOverwriteQuestion = 1103;
-
 bool isEnabledRow(pugi::xml_node row)
 {
     const auto enable = xml::attribute(row, attr::kEnable);
@@ -284,7 +282,7 @@ bool Build_MIB(const QString &snmpTrapPath, const StringTable &strings, Prompter
     const QString path = chooseFile();
     if (path.isEmpty())
         return false;
-    if (QFileInfo::exists(path) && !prompter.askYesNo(strings.text(kOverwriteQuestion)))
+    if (QFileInfo::exists(path) && !prompter.askYesNo(strings.text(Str::OverwriteFileQuestion)))
         return false;
     QString error;
     if (!writeMibFile(snmpTrapPath, path, &error)) {

@@ -153,6 +153,177 @@ enum class Str : int {
     SnmpPortRange = 1867, // "Error SNMP!! Port must between 0 and 65535 but different to 0, 5000 and 10000"
     TrapPortRange = 1868, // "Error SNMP!! Port Trap must between 0 and 65535 but different to ..."
     PortsMustDiffer = 1869, // "Error SNMP!! Port and Port Trap must be different"
+
+    // New Configuration: why a name is refused
+    NewConfNameNotValid = 43, // "Error! Name project is not valid"
+    NewConfFolderExists = 44, // "Error! Name project is not valid because directory already exists"
+    NewConfNameEmpty = 45, // "Error! Name Project is not valid" (no name typed)
+
+    // Rows of every grid: copy, paste and saving over a file
+    OverwriteRowQuestion = 1100, // "Row Already used. Do you want to overwrite the values?"
+    CopiedRowNotValid = 1101, // "Error in the Copy values!!! Copy a valid row before Paste it"
+    NothingCopied = 1102, // "Error!!! Copy a valid row before Paste it"
+    OverwriteFileQuestion = 1103, // "File already exists. Do you want to overwrite?"
+
+    // The table editors. A grid's *Headers entry starts the run of its
+    // column headers and a *Checks entry the run of its row checks' messages,
+    // in the order the table's layout lists them.
+    // Set PDO Access
+    PdoCaption = 392, // "Set PDO Access"
+    PdoDescription = 393, // "Set PDO Access"
+    PdoOk = 394, // "OK"
+    PdoCancel = 395, // "Cancel"
+    PdoDeleteRow = 396, // "Delete Row"
+    PdoInsertRow = 397, // "Insert Row"
+    PdoReceiveTab = 398, // "Receive PDO"
+    PdoTransmitTab = 399, // "Transmit PDO"
+    PdoReceiveHeaders = 400, // "N°", "COB-ID", "Dimension", "Add B1" ... "Add B8" (to 410)
+    PdoReceiveTimeOutHeader = 411, // "TimeOut"
+    PdoReceiveMnemonicHeader = 412, // "Mnemonic"
+    PdoTransmitHeaders = 413, // "N°", "COB-ID", "Dimension", "Add B1" ... "Add B8" (to 423)
+    PdoTransmitSendTimeHeader = 424, // "Send Time"
+    PdoTransmitOnChangeHeader = 425, // "On Change"
+    PdoTransmitMnemonicHeader = 426, // "Mnemonic"
+    PdoErrorRow = 427, // "Error row "
+    PdoReceiveChecks = 428, // "!! [Receive PDO] COB-ID must be between 0x000 and 0x7FF" ... TimeOut (to 438)
+    PdoTransmitChecks = 439, // "!! [Transmit PDO] COB-ID must be between 0x000 and 0x7FF" ... Send Time (to 449)
+    PdoDeleteRowQuestion = 450, // "Are you sure to delete the Row number "
+    PdoReceiveAddIdHeader = 1845, // "Add ID"
+    PdoTransmitAddIdHeader = 1846, // "Add ID"
+    // Set SDO Client Access
+    SdoClientCaption = 451, // "Set SDO Client Access"
+    SdoClientDescription = 452, // "Set SDO Client Access"
+    SdoClientOk = 453, // "OK"
+    SdoClientCancel = 454, // "Cancel"
+    SdoClientDeleteRow = 455, // "Delete Row"
+    SdoClientInsertRow = 456, // "Insert Row"
+    SdoClientReadTab = 457, // "SDO Read"
+    SdoClientWriteTab = 458, // "SDO Write"
+    SdoClientReadHeaders = 459, // "N°", "ID Device", "Index" ... "Mnemonic" (to 469)
+    SdoClientWriteHeaders = 470, // "N°", "ID Device", "Index" ... "On Change" ... "Mnemonic" (to 481)
+    SdoClientErrorRow = 482, // "Error row "
+    SdoClientReadChecks = 483, // "!! [SDO Read] Device ID must be between 1 and 127" ... Address Byte4 (to 491)
+    SdoClientWriteChecks = 492, // "!! [SDO Write] Device ID must be between 1 and 127" ... Address Byte4 (to 500)
+    SdoClientDeleteRowQuestion = 501, // "Are you sure to delete the Row number "
+    // Set SDO Server Access
+    SdoServerCaption = 502, // "Set SDO Server Access"
+    SdoServerDescription = 503, // "Set SDO Server Access"
+    SdoServerOk = 504, // "OK"
+    SdoServerCancel = 505, // "Cancel"
+    SdoServerDeleteRow = 506, // "Delete Row"
+    SdoServerInsertRow = 507, // "Insert Row"
+    SdoServerReadTab = 508, // "SDO in Read"
+    SdoServerWriteTab = 509, // "SDO in Write"
+    SdoServerReadHeaders = 510, // "N°", "Index", "SubIndex" ... "Mnemonic" (to 518)
+    SdoServerWriteHeaders = 519, // "N°", "Index", "SubIndex" ... "Mnemonic" (to 527)
+    SdoServerErrorRow = 528, // "Error row "
+    SdoServerReadChecks = 529, // "!! [SDO in Read] Index must be between 0x2000 and 0x7FFF" ... Address Byte4 (to 536)
+    SdoServerWriteChecks = 537, // "!! [SDO in Write] Index must be between 0x2000 and 0x7FFF" ... Address Byte4 (to 544)
+    SdoServerDeleteRowQuestion = 545, // "Are you sure to delete the Row number "
+    // ReStart CANopen Devices
+    RestartCaption = 1600, // "ReStart CANopen Devices"
+    RestartDescription = 1601, // "ReStart CANopen Devices"
+    RestartOk = 1602, // "OK"
+    RestartCancel = 1603, // "Cancel"
+    RestartSelectAll = 1604, // "Select All"
+    RestartClearAll = 1605, // "Clear All"
+    RestartNodeIdHeader = 1606, // "CANopen ID"
+    RestartEnableHeader = 1607, // "Enable ReStart"
+    RestartMnemonicHeader = 1608, // "Mnemonic"
+    // Node Guarding Access
+    NodeGuardCaption = 1700, // "Node Guarding Access"
+    NodeGuardDescription = 1701, // "Node Guarding Access Definition"
+    NodeGuardOk = 1702, // "OK"
+    NodeGuardCancel = 1703, // "Cancel"
+    NodeGuardDeleteRow = 1704, // "Delete Row"
+    NodeGuardInsertRow = 1705, // "Insert Row"
+    NodeGuardNumberHeader = 1706, // "N"
+    NodeGuardDeviceIdHeader = 1707, // "Device ID"
+    NodeGuardGuardTimeHeader = 1708, // "Guard Time"
+    NodeGuardLifeTimeFactorHeader = 1709, // "Life Time Factor"
+    NodeGuardMnemonicHeader = 1710, // "Mnemonic"
+    NodeGuardErrorRow = 1711, // "Error row "
+    NodeGuardDeviceIdRange = 1712, // "!! Device ID must be between 1 and 127"
+    NodeGuardGuardTimeRange = 1713, // "!! Guard Time must be between 1 and 65535 ms"
+    NodeGuardLifeTimeFactorRange = 1714, // "!! Life Time Factor must be between 1 and 255 ms"
+    NodeGuardDeleteRowQuestion = 1715, // "Are you sure to delete the Row number "
+    // Set SNMP Trap Access (more of its texts above, by the copy and paste buttons)
+    SnmpCaption = 1000, // "Set SNMP Trap Access"
+    SnmpDescription = 1001, // "Set SNMP Trap Access"
+    SnmpOk = 1002, // "OK"
+    SnmpCancel = 1003, // "Cancel"
+    SnmpDeleteRow = 1004, // "Delete Row"
+    SnmpInsertRow = 1005, // "Insert Row"
+    SnmpReadTab = 1008, // "SNMP Read"
+    SnmpWriteTab = 1009, // "SNMP Write"
+    SnmpReadNumberHeader = 1016, // "N"
+    SnmpReadEnableHeader = 1017, // "Enable"
+    SnmpReadCommunityHeader = 1018, // "Community Name"
+    SnmpReadTypeHeader = 1019, // "Type"
+    SnmpReadOnChangeHeader = 1020, // "On Change"
+    SnmpReadOnCommandHeader = 1021, // "On CMD"
+    SnmpReadOnTimerHeader = 1022, // "On Timer"
+    SnmpReadTimeHeader = 1023, // "Time (ms)"
+    SnmpReadPositionHeader = 1024, // "Position"
+    SnmpReadStartBitHeader = 1025, // "Start Bit"
+    SnmpReadNumBitsHeader = 1026, // "Num Bits/Bytes"
+    SnmpReadDescriptionHeader = 1027, // "Description"
+    SnmpReadIpAddressHeader = 1028, // "IP Address"
+    SnmpReadMnemonicHeader = 1029, // "Mnemonic"
+    SnmpReadConversionHeader = 1081, // "Conversion"
+    SnmpWriteNumberHeader = 1030, // "N"
+    SnmpWriteEnableHeader = 1031, // "Enable"
+    SnmpWriteCommunityHeader = 1032, // "Community Name"
+    SnmpWriteTypeHeader = 1033, // "Type"
+    SnmpWritePositionHeader = 1034, // "Position"
+    SnmpWriteStartBitHeader = 1035, // "Start Bit"
+    SnmpWriteNumBitsHeader = 1036, // "Num Bits/Bytes"
+    SnmpWriteDescriptionHeader = 1037, // "Description"
+    SnmpWriteMnemonicHeader = 1038, // "Mnemonic"
+    SnmpWriteConversionHeader = 1082, // "Conversion"
+    SnmpReadEnableHint = 1039, // "Only enabled rows are checked, compiled and published in the MIB"
+    SnmpReadCommunityHint = 1040, // "Community name: letters and digits only, at most 15 characters"
+    SnmpReadTypeHint = 1041, // "Int: a number of bits; String: a number of bytes"
+    SnmpReadOnChangeHint = 1042, // "Send a trap when the value changes"
+    SnmpReadOnTimerHint = 1044, // "Send a trap every Time (ms)"
+    SnmpReadTimeHint = 1045, // "Trap period in ms with On Timer: 1 to 1000000000"
+    SnmpReadPositionHint = 1046, // "Byte position in the data area: 0 to 1023"
+    SnmpReadStartBitHint = 1047, // "First bit in the byte: 0 to 7 (0 for String)"
+    SnmpReadNumBitsHint = 1048, // "Int: 1 to 64 bits; String: 1 to 16 bytes"
+    SnmpReadDescriptionHint = 1049, // "Object name in the MIB: letters and digits, lower-case first letter, ..."
+    SnmpReadIpAddressHint = 1050, // "Trap destination: four numbers 0 to 255 separated by dots (...)"
+    SnmpReadMnemonicHint = 1051, // "Free note for the user"
+    SnmpReadConversionHint = 1083, // "How the value is converted between the data area and SNMP"
+    SnmpWriteEnableHint = 1052, // "Only enabled rows are checked, compiled and published in the MIB"
+    SnmpWriteCommunityHint = 1053, // "Community name: letters and digits only, at most 15 characters"
+    SnmpWriteTypeHint = 1054, // "Int: a number of bits; String: a number of bytes"
+    SnmpWritePositionHint = 1055, // "Byte position in the data area: 0 to 1023"
+    SnmpWriteStartBitHint = 1056, // "First bit in the byte: 0 to 7 (0 for String)"
+    SnmpWriteNumBitsHint = 1057, // "Int: 1 to 64 bits; String: 1 to 16 bytes"
+    SnmpWriteDescriptionHint = 1058, // "Object name in the MIB: letters and digits, lower-case first letter, ..."
+    SnmpWriteMnemonicHint = 1059, // "Free note for the user"
+    SnmpWriteConversionHint = 1084, // "How the value is converted between SNMP and the data area"
+    SnmpReadTypeMissing = 1061, // "!! [SNMP Read] Type must be selected"
+    SnmpReadTimeRange = 1062, // "!! [SNMP Read] Time must be between 1 and 1000000000 ms"
+    SnmpReadPositionMissing = 1063, // "!! [SNMP Read] Position must be selected"
+    SnmpReadStartBitMissing = 1064, // "!! [SNMP Read] Start Bit must be selected"
+    SnmpReadStringStartBit = 1065, // "!! [SNMP Read] Start Bit must be 0 if Type is String"
+    SnmpReadIntBitsRange = 1066, // "!! [SNMP Read] Num Bits/Bytes must be between 1 and 64 bits"
+    SnmpReadStringBytesRange = 1067, // "!! [SNMP Read] Num Bits/Bytes must be between 1 and 16 bytes"
+    SnmpReadIpAddressNotValid = 1068, // "!! [SNMP Read] IP Address must be a valid TCP IP Address (...)"
+    SnmpWriteTypeMissing = 1069, // "!! [SNMP Write] Type must be selected"
+    SnmpWritePositionMissing = 1070, // "!! [SNMP Write] Position must be selected"
+    SnmpWriteStartBitMissing = 1071, // "!! [SNMP Write] Start Bit must be selected"
+    SnmpWriteStringStartBit = 1072, // "!! [SNMP Write] Start Bit must be 0 if Type is String"
+    SnmpWriteIntBitsRange = 1073, // "!! [SNMP Write] Num Bits/Bytes must be between 1 and 64 bits"
+    SnmpWriteStringBytesRange = 1074, // "!! [SNMP Write] Num Bits/Bytes must be between 1 and 16 bytes"
+    SnmpDeleteRowQuestion = 1075, // "Are you sure to delete the Row number "
+    SnmpReadCommunityNotValid = 1076, // "!! [SNMP Read] Community Name is not correct (...)"
+    SnmpReadDescriptionNotValid = 1077, // "!! [SNMP Read] Description is not correct (...)"
+    SnmpWriteCommunityNotValid = 1078, // "!! [SNMP Write] Community Name is not correct (...)"
+    SnmpWriteDescriptionNotValid = 1079, // "!! [SNMP Write] Descrtiption is not correct (...)"
+    SnmpReadConversionMissing = 1085, // "!! [SNMP Read] Conversion must be selected"
+    SnmpWriteConversionMissing = 1086, // "!! [SNMP Write] Conversion must be selected"
     // 1087-1099: reading a device's EDS (entries that hold no text in the
     // first layout of the table, so an older language file leaves them be)
     EdsLine = 1087,
@@ -361,3 +532,17 @@ constexpr Str operator+(Str first, int offset)
 {
     return Str(int(first) + offset);
 }
+
+// A field that names a string-table entry: set from a `Str` only (never
+// from a bare number), read as the entry's index. Left unset it is 0, which
+// the fields that may name nothing take as "none".
+class StrRef
+{
+public:
+    constexpr StrRef() = default;
+    constexpr StrRef(Str id) : m_index(int(id)) {}
+    constexpr operator int() const { return m_index; }
+
+private:
+    int m_index = 0;
+};

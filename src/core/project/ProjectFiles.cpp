@@ -26,6 +26,14 @@ const QString &ProjectFiles::table(TableId id) const
     return this->*memberOf(id);
 }
 
+QStringList ProjectFiles::all() const
+{
+    QStringList paths{parGen};
+    for (const TableSchema *schema : projecttables::all())
+        paths.append(table(schema->id));
+    return paths;
+}
+
 ProjectFiles ProjectFiles::inFolder(const QString &folder)
 {
     ProjectFiles p;

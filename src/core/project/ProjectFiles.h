@@ -3,6 +3,7 @@
 #include "core/base/FileNames.h"
 
 #include <QString>
+#include <QStringList>
 
 // Full paths of a project's files, by their fixed names (Set_Files).
 struct ProjectFiles
@@ -18,6 +19,10 @@ struct ProjectFiles
     // The path of the file of table `id`.
     QString &table(TableId id);
     const QString &table(TableId id) const;
+
+    // Every path: ParGen.xml first, then each table's file in the order of
+    // the registry.
+    QStringList all() const;
 
     // The files of the project in `folder`: ParGen.xml and the file of each
     // of the project's tables (core/project/ProjectTables.h).

@@ -100,20 +100,20 @@ CreateResult createFromBankImages(Workspace &ws, const QString &name, const QStr
     return CreateResult::Created;
 }
 
-int messageIndex(CreateResult result)
+StrRef messageIndex(CreateResult result)
 {
     switch (result) {
     case CreateResult::Created:
-        return 0;
+        return {};
     case CreateResult::EmptyName:
-        return 45;
+        return Str::NewConfNameEmpty;
     case CreateResult::AlreadyExists:
-        return 44;
+        return Str::NewConfFolderExists;
     case CreateResult::CannotCreate:
     case CreateResult::ImagesRefused:
-        return 43;
+        return Str::NewConfNameNotValid;
     }
-    return 43;
+    return Str::NewConfNameNotValid;
 }
 
 QStringList list(const QString &projectsFolder)

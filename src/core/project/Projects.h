@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/lang/StringIds.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,9 +11,9 @@ namespace projects {
 
 enum class CreateResult {
     Created,
-    EmptyName,     // string 45
-    AlreadyExists, // string 44
-    CannotCreate,  // string 43
+    EmptyName,     // Str::NewConfNameEmpty
+    AlreadyExists, // Str::NewConfFolderExists
+    CannotCreate,  // Str::NewConfNameNotValid
     ImagesRefused, // the reader's or the decompiler's reason, no string of its own
 };
 
@@ -33,8 +35,9 @@ CreateResult checkNewName(const Workspace &ws, const QString &name);
 CreateResult createFromBankImages(Workspace &ws, const QString &name, const QString &bank1Path,
                                   const QString &bank2Path, QStringList *notes, QString *error);
 
-// String-table index of the message for a failed creation (0 for Created).
-int messageIndex(CreateResult result);
+// The string-table entry of the message for a failed creation (unset for
+// Created).
+StrRef messageIndex(CreateResult result);
 
 // The folders directly inside the projects folder, hidden ones left out, in
 // name order (letter case ignored), so the list is stable on every system.

@@ -26,19 +26,28 @@ struct CheckPlan
     Grid grid;
     int enable, community, type, onTimer, time, position, startBit, numBits, description, ipAddress,
         conversion;
-    int msgCommunity, msgType, msgTime, msgPosition, msgStartBit, msgStringStartBit, msgIntBits,
+    StrRef msgCommunity, msgType, msgTime, msgPosition, msgStartBit, msgStringStartBit, msgIntBits,
         msgStringBytes, msgDescription, msgIpAddress, msgConversion;
 };
 
 constexpr CheckPlan kReadPlan{Grid::Read,   rd::Enable,   rd::CommunityName, rd::Type,     rd::OnTimer,
                               rd::Time,     rd::Position, rd::StartBit,      rd::NumBits,  rd::Description,
                               rd::IpAddress, rd::Conversion,
-                              1076, 1061, 1062, 1063, 1064, 1065, 1066, 1067, 1077, 1068, 1085};
+                              Str::SnmpReadCommunityNotValid, Str::SnmpReadTypeMissing, Str::SnmpReadTimeRange,
+                              Str::SnmpReadPositionMissing, Str::SnmpReadStartBitMissing, Str::SnmpReadStringStartBit,
+                              Str::SnmpReadIntBitsRange, Str::SnmpReadStringBytesRange,
+                              Str::SnmpReadDescriptionNotValid, Str::SnmpReadIpAddressNotValid,
+                              Str::SnmpReadConversionMissing};
 
+// The write grid has no timer and no trap address: their columns and
+// messages are left unset.
 constexpr CheckPlan kWritePlan{Grid::Write, wr::Enable,   wr::CommunityName, wr::Type,    -1,
                                -1,          wr::Position, wr::StartBit,      wr::NumBits, wr::Description,
                                -1,          wr::Conversion,
-                               1078, 1069, 0, 1070, 1071, 1072, 1073, 1074, 1079, 0, 1086};
+                               Str::SnmpWriteCommunityNotValid, Str::SnmpWriteTypeMissing, {},
+                               Str::SnmpWritePositionMissing, Str::SnmpWriteStartBitMissing, Str::SnmpWriteStringStartBit,
+                               Str::SnmpWriteIntBitsRange, Str::SnmpWriteStringBytesRange,
+                               Str::SnmpWriteDescriptionNotValid, {}, Str::SnmpWriteConversionMissing};
 
 // Letters "A"-"Z", "a"-"z" and digits only; with `lowerFirst` the first
 // character must also be "a"-"z". An empty text passes.
@@ -72,7 +81,7 @@ struct Description
 std::optional<CheckFailure> checkRow(const Row &r, int rowNumber, const CheckPlan &p, const StringTable &strings,
                                      QList<Description> &descriptions)
 {
-    auto fail = [&](int column, int message) {
+    auto fail = [&](int column, StrRef message) {
         return CheckFailure{strings.text(Str::ErrorRow) + QString::number(rowNumber) + strings.text(message), p.grid,
                             rowNumber, column};
     };
@@ -136,7 +145,7 @@ const char *listElement(Grid grid)
 
 namespace {
 
-ColumnSpec column(int header, const char *attribute, ColumnKind kind, int width, int hint,
+ColumnSpec column(Str header, const char *attribute, ColumnKind kind, int width, StrRef hint,
                   const char *missing = "", int maxLength = 0, QStringList items = {})
 {
     ColumnSpec c;
@@ -160,25 +169,29 @@ TableSchema buildSchema()
     read.element = listElement(Grid::Read);
     read.cliName = "snmp-read";
     read.rowElement = elem::kRow;
-    read.caption = 1008;
+    read.caption = Str::SnmpReadTab;
     read.rows = kRowCount;
     read.keyColumn = rd::CommunityName;
     read.columns = {
-        column(1016, nullptr, K::Text, 36, 0),
-        column(1017, attr::kEnable, K::CheckBox, 52, 1039, "Y"),
-        column(1018, attr::kCommunityName, K::Combo, 116, 1040, "", kNameLength, communityNameItems()),
-        column(1019, attr::kType, K::List, 66, 1041, "", 0, typeItems()),
-        column(1020, attr::kOnChange, K::CheckBox, 72, 1042, "N"),
-        column(1021, attr::kOnCommand, K::CheckBox, 64, 0, "N"),
-        column(1022, attr::kOnTimer, K::CheckBox, 64, 1044, "N"),
-        column(1023, attr::kTime, K::Text, 76, 1045),
-        column(1024, attr::kPosition, K::List, 66, 1046, "", 0, positionItems()),
-        column(1025, attr::kBit, K::List, 62, 1047, "", 0, startBitItems()),
-        column(1026, attr::kNumBits, K::Text, 96, 1048),
-        column(1027, attr::kDescription, K::Text, 116, 1049, "", kNameLength),
-        column(1028, attr::kIpAddress, K::Text, 108, 1050),
-        column(1081, attr::kConversion, K::List, 96, 1083, "None", 0, conversionItems()),
-        column(1029, attr::kMnemonic, K::Text, 180, 1051),
+        column(Str::SnmpReadNumberHeader, nullptr, K::Text, 36, {}),
+        column(Str::SnmpReadEnableHeader, attr::kEnable, K::CheckBox, 52, Str::SnmpReadEnableHint, "Y"),
+        column(Str::SnmpReadCommunityHeader, attr::kCommunityName, K::Combo, 116, Str::SnmpReadCommunityHint, "",
+               kNameLength, communityNameItems()),
+        column(Str::SnmpReadTypeHeader, attr::kType, K::List, 66, Str::SnmpReadTypeHint, "", 0, typeItems()),
+        column(Str::SnmpReadOnChangeHeader, attr::kOnChange, K::CheckBox, 72, Str::SnmpReadOnChangeHint, "N"),
+        column(Str::SnmpReadOnCommandHeader, attr::kOnCommand, K::CheckBox, 64, {}, "N"),
+        column(Str::SnmpReadOnTimerHeader, attr::kOnTimer, K::CheckBox, 64, Str::SnmpReadOnTimerHint, "N"),
+        column(Str::SnmpReadTimeHeader, attr::kTime, K::Text, 76, Str::SnmpReadTimeHint),
+        column(Str::SnmpReadPositionHeader, attr::kPosition, K::List, 66, Str::SnmpReadPositionHint, "", 0,
+               positionItems()),
+        column(Str::SnmpReadStartBitHeader, attr::kBit, K::List, 62, Str::SnmpReadStartBitHint, "", 0, startBitItems()),
+        column(Str::SnmpReadNumBitsHeader, attr::kNumBits, K::Text, 96, Str::SnmpReadNumBitsHint),
+        column(Str::SnmpReadDescriptionHeader, attr::kDescription, K::Text, 116, Str::SnmpReadDescriptionHint, "",
+               kNameLength),
+        column(Str::SnmpReadIpAddressHeader, attr::kIpAddress, K::Text, 108, Str::SnmpReadIpAddressHint),
+        column(Str::SnmpReadConversionHeader, attr::kConversion, K::List, 96, Str::SnmpReadConversionHint, "None", 0,
+               conversionItems()),
+        column(Str::SnmpReadMnemonicHeader, attr::kMnemonic, K::Text, 180, Str::SnmpReadMnemonicHint),
     };
     read.columns[rd::OnCommand].hidden = true; // not offered by this product
     read.columns[rd::Enable].initial = QStringLiteral("Y");
@@ -187,20 +200,25 @@ TableSchema buildSchema()
     write.element = listElement(Grid::Write);
     write.cliName = "snmp-write";
     write.rowElement = elem::kRow;
-    write.caption = 1009;
+    write.caption = Str::SnmpWriteTab;
     write.rows = kRowCount;
     write.keyColumn = wr::CommunityName;
     write.columns = {
-        column(1030, nullptr, K::Text, 36, 0),
-        column(1031, attr::kEnable, K::CheckBox, 52, 1052, "Y"),
-        column(1032, attr::kCommunityName, K::Combo, 116, 1053, "", kNameLength, communityNameItems()),
-        column(1033, attr::kType, K::List, 66, 1054, "", 0, typeItems()),
-        column(1034, attr::kPosition, K::List, 66, 1055, "", 0, positionItems()),
-        column(1035, attr::kBit, K::List, 62, 1056, "", 0, startBitItems()),
-        column(1036, attr::kNumBits, K::Text, 96, 1057),
-        column(1037, attr::kDescription, K::Text, 116, 1058, "", kNameLength),
-        column(1082, attr::kConversion, K::List, 96, 1084, "None", 0, conversionItems()),
-        column(1038, attr::kMnemonic, K::Text, 500, 1059),
+        column(Str::SnmpWriteNumberHeader, nullptr, K::Text, 36, {}),
+        column(Str::SnmpWriteEnableHeader, attr::kEnable, K::CheckBox, 52, Str::SnmpWriteEnableHint, "Y"),
+        column(Str::SnmpWriteCommunityHeader, attr::kCommunityName, K::Combo, 116, Str::SnmpWriteCommunityHint, "",
+               kNameLength, communityNameItems()),
+        column(Str::SnmpWriteTypeHeader, attr::kType, K::List, 66, Str::SnmpWriteTypeHint, "", 0, typeItems()),
+        column(Str::SnmpWritePositionHeader, attr::kPosition, K::List, 66, Str::SnmpWritePositionHint, "", 0,
+               positionItems()),
+        column(Str::SnmpWriteStartBitHeader, attr::kBit, K::List, 62, Str::SnmpWriteStartBitHint, "", 0,
+               startBitItems()),
+        column(Str::SnmpWriteNumBitsHeader, attr::kNumBits, K::Text, 96, Str::SnmpWriteNumBitsHint),
+        column(Str::SnmpWriteDescriptionHeader, attr::kDescription, K::Text, 116, Str::SnmpWriteDescriptionHint, "",
+               kNameLength),
+        column(Str::SnmpWriteConversionHeader, attr::kConversion, K::List, 96, Str::SnmpWriteConversionHint, "None",
+               0, conversionItems()),
+        column(Str::SnmpWriteMnemonicHeader, attr::kMnemonic, K::Text, 500, Str::SnmpWriteMnemonicHint),
     };
     write.columns[wr::Enable].initial = QStringLiteral("Y");
     // The check and the compiler read the boxes of this table in any case.
@@ -212,10 +230,10 @@ TableSchema buildSchema()
     TableSchema s;
     s.id = TableId::SnmpTrap;
     s.fileName = QString::fromLatin1(kFileName);
-    s.shortName = int(Str::SnmpShortName);
+    s.shortName = Str::SnmpShortName;
     s.root = kRootElement;
     s.lists = {read, write};
-    s.errorRow = 1060;
+    s.errorRow = Str::ErrorRow;
     s.customCheck = [](const TableFile &file, const StringTable &strings, const DataSizes &,
                        CheckScope scope) {
         QList<::CheckFailure> out;
@@ -223,13 +241,13 @@ TableSchema buildSchema()
             out.append(::CheckFailure{listIndex(f.grid), f.row, f.column, f.message});
         return out;
     };
-    s.caption = 1000;
-    s.description = 1001;
-    s.ok = 1002;
-    s.cancel = 1003;
-    s.deleteRow = 1004;
-    s.insertRow = 1005;
-    s.deleteQuestion = 1075;
+    s.caption = Str::SnmpCaption;
+    s.description = Str::SnmpDescription;
+    s.ok = Str::SnmpOk;
+    s.cancel = Str::SnmpCancel;
+    s.deleteRow = Str::SnmpDeleteRow;
+    s.insertRow = Str::SnmpInsertRow;
+    s.deleteQuestion = Str::SnmpDeleteRowQuestion;
     s.clientWidth = 1256;
     s.clientHeight = 337;
     return s;

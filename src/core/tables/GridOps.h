@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/lang/StringIds.h"
 #include "core/tables/GridModel.h"
 
 #include <QList>
@@ -17,10 +18,10 @@ class StringTable;
 
 // String-table entries used here.
 namespace gridtext {
-inline constexpr int kOverwriteRow = 1100;   // "Row Already used. Do you want to overwrite the values?"
-inline constexpr int kBadClipboard = 1101;   // "Error in the Copy values!!! Copy a valid row before Paste it"
-inline constexpr int kNothingCopied = 1102;  // "Error!!! Copy a valid row before Paste it"
-inline constexpr int kInsertDropsLast = 2006; // question before Insert Row pushes a filled last row out
+inline constexpr StrRef kOverwriteRow = Str::OverwriteRowQuestion;
+inline constexpr StrRef kBadClipboard = Str::CopiedRowNotValid;
+inline constexpr StrRef kNothingCopied = Str::NothingCopied;
+inline constexpr StrRef kInsertDropsLast = Str::InsertPushesLastRowOut; // before Insert Row pushes a filled last row out
 } // namespace gridtext
 
 // Rows below `row` move up by one; the last row is emptied.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/FileNames.h"
+#include "core/lang/StringIds.h"
 #include "core/tables/GridModel.h"
 
 #include <QList>
@@ -25,13 +26,12 @@ struct DataSizes
 enum class AddressArea { None, Input, Output };
 
 // One check of a row: the cell of `column` read as a whole number (-1 when
-// it is not one) must be accepted, else `message` (a string index) is the
-// row's error. Address checks accept 0 .. area size - 1 and add that bound to
-// the message.
+// it is not one) must be accepted, else `message` is the row's error.
+// Address checks accept 0 .. area size - 1 and add that bound to the message.
 struct RowRule
 {
     int column = 1;
-    int message = 0;
+    StrRef message;
     AddressArea area = AddressArea::None;
     std::function<bool(qint32)> accepts;                     // unused for address checks
     std::function<bool(const GridModel &, int row)> applies; // empty: always
@@ -53,14 +53,14 @@ struct CheckFailure
 // One column of a grid and its place in the file.
 struct ColumnSpec
 {
-    int header = 0;                // string index of the header
+    StrRef header;                 // the column's header
     const char *attribute = nullptr; // nullptr for column 0 (the row number)
     ColumnKind kind = ColumnKind::Text;
     int width = 0;                 // preferred width in pixels
     int maxLength = 0;             // 0: no limit
     QString initial;               // text after a reset
     QString missing;               // text when the attribute is absent in the file
-    int hint = 0;                  // string index of the header hint (0: none)
+    StrRef hint;                   // the header's hint (unset: none)
     bool hidden = false;
     QStringList items;             // List and Combo columns
     bool checkAnyCase = false;     // CheckBox: the table reads "y" as checked too
@@ -71,7 +71,7 @@ struct ListSpec
 {
     const char *element = nullptr; // nullptr: the rows sit directly in the root
     const char *cliName = nullptr; // the list's name in CSV commands ("pdo-receive")
-    int caption = 0;               // string index of the tab caption (0: no tab)
+    StrRef caption;                // the tab caption (unset: no tab)
     int rows = 0;                  // fixed number of data rows
     int keyColumn = 1;             // 0: no key column, every row is saved
     const char *rowElement = nullptr; // only children of this name are rows (nullptr: any element)
@@ -85,10 +85,10 @@ struct TableSchema
 {
     TableId id = TableId::SdoServer;
     QString fileName;              // e.g. "SDO_Server_CANopen.xml"
-    int shortName = 0;             // string index of the table's short name ("SDO Server"); 0: none
+    StrRef shortName;              // the table's short name ("SDO Server"); unset: none
     const char *root = nullptr;    // root element written
     QList<ListSpec> lists;
-    int errorRow = 0;              // string index of "Error row "
+    StrRef errorRow;               // "Error row "
     bool checked = true;           // false: OK writes without any check
     bool readsDataSizes = false;   // true: the address bounds come from ParGen.xml
 
@@ -98,15 +98,15 @@ struct TableSchema
     std::function<QList<CheckFailure>(const TableFile &, const StringTable &, const DataSizes &, CheckScope)> customCheck;
 
     // Window
-    int caption = 0;
-    int description = 0;
-    int ok = 0;
-    int cancel = 0;
-    int deleteRow = 0;             // 0: no Delete Row button
-    int insertRow = 0;             // 0: no Insert Row button
-    int deleteQuestion = 0;        // "Are you sure to delete the Row number "
-    int selectAll = 0;             // 0: no Select All / Clear All buttons
-    int clearAll = 0;
+    StrRef caption;
+    StrRef description;
+    StrRef ok;
+    StrRef cancel;
+    StrRef deleteRow;              // unset: no Delete Row button
+    StrRef insertRow;              // unset: no Insert Row button
+    StrRef deleteQuestion;         // "Are you sure to delete the Row number "
+    StrRef selectAll;              // unset: no Select All / Clear All buttons
+    StrRef clearAll;
     int clientWidth = 798;
     int clientHeight = 480;
 

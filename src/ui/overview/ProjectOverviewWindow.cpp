@@ -35,7 +35,7 @@ constexpr int kRightWidth = kClientWidth - kRightLeft - kMargin;
 struct LegendEntry
 {
     TableKind kind;
-    Str text;
+    StrRef text;
 };
 
 // The tables whose rows use the data areas, by their short names, then the
@@ -46,7 +46,7 @@ QList<LegendEntry> legendEntries()
     for (const TableSchema *schema : projecttables::all()) {
         const std::optional<TableKind> kind = tableKind(schema->id);
         if (kind && schema->shortName)
-            entries.append({*kind, Str(schema->shortName)});
+            entries.append({*kind, schema->shortName});
     }
     entries.append({TableKind::TriggeredSdo, Str::TriggeredSdoBlock});
     return entries;
@@ -258,7 +258,7 @@ QString ProjectOverview::rowLabel(const RowRef &row) const
     const TableSchema *schema = projecttables::forFile(row.file);
     if (!schema || row.listIndex >= schema->lists.size())
         return QStringLiteral("%1 %2").arg(row.list).arg(row.row);
-    const int caption = schema->lists.at(row.listIndex).caption;
+    const StrRef caption = schema->lists.at(row.listIndex).caption;
     return QStringLiteral("%1 %2").arg(m_strings.text(caption ? caption : schema->caption)).arg(row.row);
 }
 

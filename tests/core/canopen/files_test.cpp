@@ -135,6 +135,78 @@ TEST(CanopenFiles, EveryTableRoundTrips)
     }
 }
 
+// Each list's column names stand where its layout puts the attribute they
+// name, and together name every column of it: a column added to a layout
+// without its name, or a name that drifted, moves the row checks and cross
+// checks to another cell.
+TEST(CanopenFiles, ColumnNamesMatchTheLayouts)
+{
+    using namespace canopen;
+    struct Named
+    {
+        int column;
+        const char *attribute;
+    };
+    struct Case
+    {
+        const TableSchema *schema;
+        int list;
+        int count;
+        QList<Named> named; // every column but the row number
+    };
+    const QList<Named> server = {{sdoserver::Index, "Index"},           {sdoserver::SubIndex, "SubIndex"},
+                                 {sdoserver::NByte, "NByte"},           {sdoserver::AddressB1, "Address_B1"},
+                                 {sdoserver::AddressB2, "Address_B2"},   {sdoserver::AddressB3, "Address_B3"},
+                                 {sdoserver::AddressB4, "Address_B4"},   {sdoserver::Mnemonic, "Mnemonic"}};
+    const QList<Named> client = {{sdoclient::DeviceId, "Device_ID"}, {sdoclient::Index, "Index"},
+                                 {sdoclient::SubIndex, "SubIndex"},   {sdoclient::NByte, "NByte"},
+                                 {sdoclient::PollTime, "Poll_Time"}};
+    const QList<Named> pdos = {{pdo::CobId, "COB-ID"},           {pdo::AddId, "ADD_ID"},
+                               {pdo::Dimension, "Dimension"},    {pdo::AddressB1, "Address_B1"},
+                               {pdo::AddressB2, "Address_B2"},   {pdo::AddressB3, "Address_B3"},
+                               {pdo::AddressB4, "Address_B4"},   {pdo::AddressB5, "Address_B5"},
+                               {pdo::AddressB6, "Address_B6"},   {pdo::AddressB7, "Address_B7"},
+                               {pdo::AddressB8, "Address_B8"}};
+    namespace cr = sdoclient::rd;
+    namespace cw = sdoclient::wr;
+    namespace rx = pdo::rx;
+    namespace tx = pdo::tx;
+    const Case cases[] = {
+        {&sdoServerSchema(), 0, sdoserver::ColumnCount, server},
+        {&sdoServerSchema(), 1, sdoserver::ColumnCount, server},
+        {&sdoClientSchema(), 0, cr::ColumnCount,
+         client + QList<Named>{{cr::AddressB1, "Address_B1"}, {cr::AddressB2, "Address_B2"},
+                               {cr::AddressB3, "Address_B3"}, {cr::AddressB4, "Address_B4"}, {cr::Mnemonic, "Mnemonic"}}},
+        {&sdoClientSchema(), 1, cw::ColumnCount,
+         client + QList<Named>{{cw::OnChange, "On_Change"},     {cw::AddressB1, "Address_B1"},
+                               {cw::AddressB2, "Address_B2"}, {cw::AddressB3, "Address_B3"},
+                               {cw::AddressB4, "Address_B4"}, {cw::Mnemonic, "Mnemonic"}}},
+        {&pdoSchema(), 0, rx::ColumnCount, pdos + QList<Named>{{rx::TimeOut, "TimeOut"}, {rx::Mnemonic, "Mnemonic"}}},
+        {&pdoSchema(), 1, tx::ColumnCount,
+         pdos + QList<Named>{{tx::SendTime, "Send_Time"},
+                             {tx::OnChange, "On_Change"},
+                             {tx::EnableSync, "EnableSync"},
+                             {tx::NumSync, "NumSync"},
+                             {tx::Mnemonic, "Mnemonic"}}},
+        {&nodeGuardSchema(), 0, nodeguard::ColumnCount,
+         {{nodeguard::NodeId, "NodeID"}, {nodeguard::GuardTime, "GuardTime"},
+          {nodeguard::LifeTimeFactor, "LifeTimeFactor"}, {nodeguard::Mnemonic, "Mnemonic"}}},
+        {&restartSchema(), 0, restart::ColumnCount,
+         {{restart::EnableRestart, "Enable_ReStart"}, {restart::Mnemonic, "Mnemonic"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.schema->fileName.toStdString() + " list " + std::to_string(c.list));
+        const QList<ColumnSpec> &columns = c.schema->lists.at(c.list).columns;
+        ASSERT_EQ(columns.size(), c.count);
+        EXPECT_EQ(c.named.size(), c.count - 1);
+        EXPECT_EQ(columns.at(0).attribute, nullptr);
+        for (const Named &n : c.named) {
+            ASSERT_LT(n.column, columns.size());
+            EXPECT_STREQ(columns.at(n.column).attribute, n.attribute) << "column " << n.column;
+        }
+    }
+}
+
 TEST(CanopenFiles, OddFilesLoad)
 {
     // Missing attributes, a missing list, elements that are not rows, extra rows.
