@@ -2,8 +2,6 @@
 
 #include "core/base/XmlInput.h"
 #include "core/base/InputFile.h"
-#include "core/lang/StringTable.h"
-#include "core/lang/TableText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,21 +25,6 @@ XmlError::XmlError(const QString &file, const QString &reason, qint64 offset, St
     : XmlError(file, reason, offset)
 {
     m_said = said;
-}
-
-QString XmlError::message(const StringTable &strings) const
-{
-    if (m_offset < 0)
-        return QStringLiteral("%1: %2").arg(m_file, m_reason);
-    const QString reason = m_said ? strings.text(*m_said) : m_reason;
-    return TableText{Str::XmlNotValid, {m_file, reason, QString::number(m_offset)}}.in(strings);
-}
-
-QString errorText(const std::exception &e, const StringTable &strings)
-{
-    if (const auto *xmlError = dynamic_cast<const XmlError *>(&e))
-        return xmlError->message(strings);
-    return QString::fromStdString(e.what());
 }
 
 namespace xml {

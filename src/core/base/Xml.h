@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/lang/StringIds.h"
+#include "core/base/StringIds.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,11 +8,9 @@
 #include <pugixml.hpp>
 #include <stdexcept>
 
-class StringTable;
-
 // Raised when a file is not well-formed XML. what() is the text in English:
-// the file name, the parser's message and the position; message(strings)
-// says the same in the user's language.
+// the file name, the parser's message and the position; errorText() of
+// core/lang/ErrorText.h says the same in the user's language.
 class XmlError : public std::runtime_error
 {
 public:
@@ -25,7 +23,8 @@ public:
     QString reason() const { return m_reason; }
     qint64 offset() const { return m_offset; }
     QString message() const { return QString::fromStdString(what()); }
-    QString message(const StringTable &strings) const;
+    // The string-table entry of the reason, when the table has one.
+    std::optional<Str> said() const { return m_said; }
 
 private:
     QString m_file;
@@ -33,10 +32,6 @@ private:
     qint64 m_offset;
     std::optional<Str> m_said;
 };
-
-// What an operation that failed with `e` tells the user: the text of a
-// file fault in the language of `strings`, else what() as it stands.
-QString errorText(const std::exception &e, const StringTable &strings);
 
 namespace xml {
 

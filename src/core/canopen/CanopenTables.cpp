@@ -1,7 +1,7 @@
 #include "core/canopen/CanopenTables.h"
 #include "core/base/FileNames.h"
 
-#include "core/lang/StringIds.h"
+#include "core/base/StringIds.h"
 
 #include <cstring>
 

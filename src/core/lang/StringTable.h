@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/lang/StringIds.h"
+#include "core/base/StringIds.h"
 
 #include <QString>
 #include <QStringList>

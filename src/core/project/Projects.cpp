@@ -2,7 +2,6 @@
 
 #include "core/project/Workspace.h"
 #include "core/base/Paths.h"
-#include "core/compiler/Decompiler.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -78,23 +77,6 @@ CreateResult create(Workspace &ws, const QString &name)
     const QString folder = joinPath(ws.projectsFolder, name);
     if (!QDir().mkdir(folder))
         return CreateResult::CannotCreate;
-    QDir().mkpath(joinPath(folder, QStringLiteral("bin")));
-    ws.setActiveProject(name);
-    return CreateResult::Created;
-}
-
-CreateResult createFromBankImages(Workspace &ws, const QString &name, const QString &bank1Path,
-                                  const QString &bank2Path, QStringList *notes, QString *error)
-{
-    const CreateResult check = checkNewName(ws, name);
-    if (check != CreateResult::Created)
-        return check;
-    if (!QFileInfo(ws.projectsFolder).isDir())
-        return CreateResult::CannotCreate;
-    const QString folder = joinPath(ws.projectsFolder, name);
-    // The folder appears with its seven files in one step, or not at all.
-    if (!compiler::decompileBankFiles(bank1Path, bank2Path, folder, notes, error))
-        return CreateResult::ImagesRefused;
     QDir().mkpath(joinPath(folder, QStringLiteral("bin")));
     ws.setActiveProject(name);
     return CreateResult::Created;

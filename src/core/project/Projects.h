@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/lang/StringIds.h"
+#include "core/base/StringIds.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,15 +25,6 @@ CreateResult create(Workspace &ws, const QString &name);
 // Whether `name` may name a new project: Created when it may, else the
 // refusal create() would give (checked again on creation).
 CreateResult checkNewName(const Workspace &ws, const QString &name);
-
-// Creates PROJECTS/<name> from a pair of bank images: the seven project files
-// that compile back to them (compiler::decompileBankFiles), the bin folder,
-// and makes it the active project. The name is checked as by create(). Images
-// that are refused leave no folder behind: ImagesRefused with the reason in
-// `error`. On success `notes` receives one line per kind of setting the
-// images do not hold.
-CreateResult createFromBankImages(Workspace &ws, const QString &name, const QString &bank1Path,
-                                  const QString &bank2Path, QStringList *notes, QString *error);
 
 // The string-table entry of the message for a failed creation (unset for
 // Created).

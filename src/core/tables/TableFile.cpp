@@ -5,7 +5,7 @@
 #include "core/base/WholeNumber.h"
 #include "core/base/Xml.h"
 #include "core/base/InputFile.h"
-#include "core/lang/StringIds.h"
+#include "core/base/StringIds.h"
 #include "core/lang/StringTable.h"
 
 #include <QFile>

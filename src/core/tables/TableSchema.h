@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/base/FileNames.h"
-#include "core/lang/StringIds.h"
+#include "core/base/StringIds.h"
 #include "core/tables/GridModel.h"
 
 #include <QList>

@@ -1,9 +1,11 @@
 #include "ui/mainwindow/MainWindow.h"
+#include "core/lang/ErrorText.h"
 
 #include "ProductIdentity.h"
 #include "ui/project/NewConfDialog.h"
 #include "ui/project/OpenConfDialog.h"
 #include "core/project/Projects.h"
+#include "core/compiler/ProjectFromBanks.h"
 #include "core/project/SettingsFile.h"
 #include "core/base/InputFile.h"
 #include "core/base/Xml.h"
@@ -145,7 +147,7 @@ constexpr MainWindow::Action kActions[] = {
          actions.checkName = [&ws](const QString &name) { return projects::checkNewName(ws, name); };
          actions.createFromBanks = [&ws](const QString &name, const QString &bank1, const QString &bank2,
                                          QStringList *notes, QString *error) {
-             return projects::createFromBankImages(ws, name, bank1, bank2, notes, error);
+             return compiler::createProjectFromBankImages(ws, name, bank1, bank2, notes, error);
          };
          return new TFNewConf(std::move(actions), ws.strings, w.prompter(), &w);
      },

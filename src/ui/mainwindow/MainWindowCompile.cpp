@@ -1,5 +1,6 @@
 // Compiling the active project into its bank files, for step 10.
 #include "ui/mainwindow/MainWindow.h"
+#include "core/lang/ErrorText.h"
 
 #include "core/base/Prompter.h"
 #include "core/base/Xml.h"

@@ -1,4 +1,5 @@
 #include "ui/overview/ProjectOverviewWindow.h"
+#include "core/lang/ErrorText.h"
 
 #include "core/base/Prompter.h"
 #include "core/base/Xml.h"

@@ -1,4 +1,5 @@
 #include "ui/params/ParGenDialog.h"
+#include "core/lang/ErrorText.h"
 
 #include "core/lang/StringTable.h"
 #include "core/base/Prompter.h"
@@ -578,7 +579,7 @@ void TFParGen::FormShow()
         // Nothing is lost: the broken file stays until the user agrees to
         // replace it on OK.
         m_unreadableFile = path;
-        m_prompter.error(e.message(m_strings) + QStringLiteral("\n") + m_strings.text(Str::DefaultsShownNote));
+        m_prompter.error(errorText(e, m_strings) + QStringLiteral("\n") + m_strings.text(Str::DefaultsShownNote));
     }
     for (QAction *reveal : std::as_const(m_revealActions))
         reveal->setChecked(false);

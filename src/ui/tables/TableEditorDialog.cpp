@@ -1,4 +1,5 @@
 #include "ui/tables/TableEditorDialog.h"
+#include "core/lang/ErrorText.h"
 
 #include "core/lang/StringTable.h"
 #include "core/base/Paths.h"
@@ -7,7 +8,7 @@
 #include "core/tables/GridUndo.h"
 #include "core/tables/TableCsv.h"
 #include "core/base/AtomicFile.h"
-#include "core/lang/StringIds.h"
+#include "core/base/StringIds.h"
 #include "ui/widgets/GridView.h"
 #include "core/base/Prompter.h"
 #include "core/base/Xml.h"
@@ -201,7 +202,7 @@ void TableEditorDialog::FormShow()
             m_sizes = readDataSizes(joinPath(projectFolder(), QLatin1StringView(projectfile::kParGen)));
         } catch (const XmlError &e) {
             // The bounds fall back to their defaults; say why.
-            m_prompter.warning(e.message(m_strings));
+            m_prompter.warning(errorText(e, m_strings));
         }
     }
 
@@ -211,7 +212,7 @@ void TableEditorDialog::FormShow()
         // The grids stay empty; OK asks before it replaces the file.
         m_fileUnreadable = true;
         m_table.reset();
-        m_prompter.error(e.message(m_strings));
+        m_prompter.error(errorText(e, m_strings));
     }
     afterLoad();
     m_loadedCells = cellTexts();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/lang/StringIds.h"
+#include "core/base/StringIds.h"
 #include "core/tables/TableFile.h"
 #include "ui/widgets/BaseDialog.h"
 #include "ui/widgets/GridView.h"

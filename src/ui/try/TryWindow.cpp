@@ -1,6 +1,6 @@
 #include "ui/try/TryWindow.h"
 
-#include "core/lang/StringIds.h"
+#include "core/base/StringIds.h"
 #include "core/lang/StringTable.h"
 #include "core/project/ProjectFiles.h"
 #include "core/tables/TableFile.h"

@@ -9,7 +9,7 @@
 #include "core/update/UpdateParameters.h"
 #include "core/params/CommParams.h"
 #include "core/base/Xml.h"
-#include "core/lang/StringIds.h"
+#include "core/base/StringIds.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

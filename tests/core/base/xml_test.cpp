@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "core/lang/ErrorText.h"
 #include "core/base/AtomicFile.h"
 #include "core/base/Xml.h"
 #include "core/lang/StringTable.h"
@@ -78,7 +79,7 @@ TEST(Xml, ErrorsAreToldInTheUsersLanguage)
             xml::parse(doc, c.bytes, QStringLiteral("f.xml"));
             ADD_FAILURE() << c.bytes.constData() << " was read";
         } catch (const XmlError &e) {
-            EXPECT_EQ(e.message(german).toStdString(), c.german.toStdString());
+            EXPECT_EQ(errorText(e, german).toStdString(), c.german.toStdString());
             EXPECT_EQ(errorText(e, english).toStdString(), c.english.toStdString());
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("f.xml: not a valid XML file ("))) << e.what();
         }

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "core/compiler/Compiler.h"
 #include "core/project/Projects.h"
+#include "core/compiler/ProjectFromBanks.h"
 #include "core/project/Workspace.h"
 
 #include <QDir>
@@ -108,7 +109,7 @@ TEST(Projects, FromBankImagesWritesFilesThatCompileBackAndActivates)
     const QString bin = f.ws.projectFolder + QStringLiteral("/bin/");
     QStringList notes;
     QString error;
-    ASSERT_EQ(projects::createFromBankImages(f.ws, QStringLiteral("Copy"), bin + QStringLiteral("bank1.bin"),
+    ASSERT_EQ(compiler::createProjectFromBankImages(f.ws, QStringLiteral("Copy"), bin + QStringLiteral("bank1.bin"),
                                              bin + QStringLiteral("bank2.bin"), &notes, &error),
               projects::CreateResult::Created)
         << error.toStdString();
@@ -150,7 +151,7 @@ TEST(Projects, FromBankImagesRefusedLeavesNoFolderAndKeepsTheActiveProject)
     for (const auto &c : cases) {
         QStringList notes;
         QString error;
-        EXPECT_EQ(projects::createFromBankImages(f.ws, c.name, c.bank1, c.bank2, &notes, &error), c.result)
+        EXPECT_EQ(compiler::createProjectFromBankImages(f.ws, c.name, c.bank1, c.bank2, &notes, &error), c.result)
             << c.name.toStdString();
         if (!c.errorHolds.isEmpty()) {
             EXPECT_TRUE(error.contains(c.errorHolds)) << error.toStdString();

@@ -1,7 +1,7 @@
 // The grid editors and spreadsheets: block copy and paste by the keyboard,
 // CSV export and import from the grid, undo and redo.
 #include "core/base/Prompter.h"
-#include "core/lang/StringIds.h"
+#include "core/base/StringIds.h"
 #include "core/project/Workspace.h"
 #include "core/tables/GridModel.h"
 #include "core/tables/GridUndo.h"

@@ -5,7 +5,7 @@
 #include "SimTestSupport.h"
 #include "UiTestSupport.h"
 
-#include "core/lang/StringIds.h"
+#include "core/base/StringIds.h"
 #include "core/project/Workspace.h"
 #include "ui/try/TryWindow.h"
 
