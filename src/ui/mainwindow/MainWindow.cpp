@@ -6,6 +6,7 @@
 #include "core/project/Projects.h"
 #include "core/project/SettingsFile.h"
 #include "core/base/InputFile.h"
+#include "core/base/Paths.h"
 #include "core/base/Xml.h"
 #include "core/project/WebLinks.h"
 #include "ui/canopen/NodeGuardDialog.h"
@@ -552,6 +553,21 @@ void MainWindow::Open_Project()
     m_ws.setActiveProject(openConf->chosenName());
     showProjectLines();
     Set_Files();
+}
+
+bool MainWindow::openProjectNamed(const QString &name)
+{
+    if (!isSingleNameComponent(name) || !QFileInfo(joinPath(m_ws.projectsFolder, name)).isDir())
+        return false;
+    m_ws.setActiveProject(name);
+    showProjectLines();
+    Set_Files();
+    return true;
+}
+
+void MainWindow::tryConfiguration()
+{
+    dispatch(button(QStringLiteral("Btn_Try")));
 }
 
 void MainWindow::showTry(TryWindow *window)

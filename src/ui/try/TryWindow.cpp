@@ -17,6 +17,9 @@
 #include <QTableWidget>
 #include <QUdpSocket>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace {
 
 constexpr int kClientWidth = 1010;
@@ -243,6 +246,9 @@ void TryWindow::start()
     m_process->setArguments({QStringLiteral("--snmp"), QStringLiteral("127.0.0.1:%1").arg(snmpPort),
                              QStringLiteral("--traps"), QStringLiteral("127.0.0.1:%1").arg(trapPort),
                              QDir::toNativeSeparators(folder)});
+    // The simulator ends with this program, however this one ends: its
+    // ports are never left taken by an orphan.
+    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     connect(m_process, &QProcess::readyReadStandardOutput, this, &TryWindow::readOutput);
     connect(m_process, &QProcess::readyReadStandardError, this, [this] {
         m_stderr += QString::fromLocal8Bit(m_process->readAllStandardError());
