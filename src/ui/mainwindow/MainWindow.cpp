@@ -193,8 +193,21 @@ constexpr MainWindow::Action kActions[] = {
     {Kind::Band, 0, 1, kNoCaption, "Btn_Try", ":/icons/try.svg", text(Str::TryConfiguration), true,
      [](MainWindow &w) -> BaseDialog * {
          Workspace &ws = w.workspace();
-         return new TryWindow([&ws] { return ws.projectFolder; }, TryWindow::programBesideApplication(), ws.strings,
-                              &w);
+         auto *t = new TryWindow([&ws] { return ws.projectFolder; }, TryWindow::programBesideApplication(), ws.strings,
+                                 &w);
+         t->setAddresses(ws.trySnmpAddress, ws.tryCanBus);
+         t->setPrompter(&w.prompter());
+         t->setEditors(&w);
+         // Addresses that were changed are kept in the settings file at once.
+         QObject::connect(t, &TryWindow::addressesUsed, &w, [&w](const QString &snmp, const QString &can) {
+             Workspace &ws = w.workspace();
+             if (ws.trySnmpAddress == snmp && ws.tryCanBus == can)
+                 return;
+             ws.trySnmpAddress = snmp;
+             ws.tryCanBus = can;
+             w.saveSettingsOrWarn();
+         });
+         return t;
      },
      [](MainWindow &w, BaseDialog *dialog) { w.showTry(static_cast<TryWindow *>(dialog)); }},
 };
