@@ -440,6 +440,7 @@ const BuiltinString kBuiltinStrings[] = {
     {1149, u"Where the simulated agent listens for managers: ADDRESS:PORT (UDP)"},
     {1150, u"The CAN bus: none, or PLUGIN:INTERFACE of Qt SerialBus, such as virtualcan:can0 or socketcan:can0"},
     {1151, u"Simulated devices: %1"},
+    {1152, u"boot-up at %1"},
     {1600, u"ReStart CANopen Devices"},
     {1601, u"ReStart CANopen Devices"},
     {1602, u"OK"},

@@ -274,6 +274,7 @@ enum class Str : int {
     TrySnmpHint = 1149,
     TryCanHint = 1150,
     TryDevicesLine = 1151,
+    TryHeardBootUp = 1152,
 
     // 2003-2007: grids
     Sync = 2003,

@@ -147,9 +147,11 @@ void TryWindow::handleFrame(const QString &line)
         return;
     Node &n = node(id);
     const quint8 state = quint8(m.captured(2).toInt(nullptr, 16));
-    if (n.state != QLatin1String("lost") || !n.guarded)
-        n.state = stateWord(state);
-    n.heard = m_strings.text(n.guarded ? Str::TryHeardGuarding : Str::TryHeardHeartbeat).arg(timeNow());
+    // A boot-up message: the node has started and is pre-operational now.
+    const bool bootUp = state == 0;
+    n.state = bootUp ? QStringLiteral("pre-operational") : stateWord(state);
+    n.heard = m_strings.text(bootUp ? Str::TryHeardBootUp : n.guarded ? Str::TryHeardGuarding : Str::TryHeardHeartbeat)
+                  .arg(timeNow());
     showNodes();
 }
 
