@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -160,6 +161,14 @@ TryWindow::TryWindow(TextSource projectFolder, QString program, const StringTabl
     setTabOrder(m_log, m_startButton);
     setTabOrder(m_startButton, m_stopButton);
     setTabOrder(m_stopButton, m_closeButton);
+
+    // No default button: Enter in a grid or a list must not start the
+    // simulation again. Enter presses the button that has the focus, as
+    // Space does; in an address field it starts with what the field says.
+    for (QPushButton *b : {m_trapButton, m_addDevice, m_startButton, m_stopButton, m_closeButton}) {
+        b->setAutoDefault(false);
+        b->installEventFilter(this);
+    }
 
     setAddresses(QString::fromLatin1(kDefaultTrySnmpAddress), QString::fromLatin1(kDefaultTryCanBus));
     setUpTable(m_inputTable, 0);
@@ -505,6 +514,7 @@ void TryWindow::start()
     m_gatewayState.clear();
     m_objectList.clear();
     m_objects->setRowCount(0);
+    ++m_generation;
     m_lastSetRow = -1;
     m_canBus = canSetting().isEmpty() ? QStringLiteral("none") : canSetting();
     readProject(folder);
@@ -553,6 +563,19 @@ void TryWindow::stop()
     p->deleteLater();
     if (m_state == State::Running || m_state == State::Starting)
         setState(State::Stopped);
+}
+
+bool TryWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            button->click();
+            return true;
+        }
+    }
+    return BaseDialog::eventFilter(watched, event);
 }
 
 void TryWindow::hideEvent(QHideEvent *event)
@@ -737,7 +760,7 @@ void TryWindow::pollObjects()
         return;
     for (int r = 0; r < m_objectList.size(); ++r) {
         SnmpRequest q;
-        q.tag = r;
+        q.tag = m_generation * kTagsPerRun + r;
         q.address = m_snmp;
         q.who = SnmpCredentials::fromProject(m_comm, m_objectList[r].community);
         q.oid = m_objectList[r].oid;
@@ -750,7 +773,7 @@ void TryWindow::setObjectValue(int row, const QString &value)
     if (row < 0 || row >= m_objectList.size() || m_state != State::Running)
         return;
     SnmpRequest q;
-    q.tag = row;
+    q.tag = m_generation * kTagsPerRun + row;
     q.set = true;
     q.address = m_snmp;
     q.who = SnmpCredentials::fromProject(m_comm, m_objectList[row].community);
@@ -767,8 +790,13 @@ void TryWindow::onObjectEdited(QTableWidgetItem *item)
     setObjectValue(item->row(), item->text());
 }
 
-void TryWindow::onReply(const SnmpReply &reply)
+void TryWindow::onReply(const SnmpReply &answer)
 {
+    // Answers to an earlier run of the simulator are dropped.
+    if (answer.tag / kTagsPerRun != m_generation)
+        return;
+    SnmpReply reply = answer;
+    reply.tag %= kTagsPerRun;
     if (reply.tag < 0 || reply.tag >= m_objectList.size())
         return;
     if (reply.set) {

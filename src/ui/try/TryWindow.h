@@ -126,6 +126,7 @@ signals:
 
 protected:
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Object
@@ -207,6 +208,8 @@ private:
     QMap<int, Node> m_nodeMap;
     QList<QPair<QString, int>> m_devices; // EDS file, node ID
     QStringList m_frameLines;
+    static constexpr int kTagsPerRun = 100000; // a request's tag: run * kTagsPerRun + row
+    int m_generation = 0;
     int m_lastSetRow = -1;
     bool m_lastSetOk = false;
     QString m_lastSetValue;

@@ -328,4 +328,41 @@ TEST_F(TryTest, TheCanSideShowsTheNodesTheFramesAndADeviceFromItsEds)
     w.close();
 }
 
+TEST_F(TryTest, TheKeyboardAloneDrivesTheWindow)
+{
+    TryWindow w(fixedSource(project.path()), simtest::simProgram(), ws.strings);
+    ownPorts(w);
+    QSignalSpy used(&w, &TryWindow::addressesUsed);
+    w.show();
+    // Enter in the agent's field starts the simulation there.
+    auto *snmp = w.findChild<QLineEdit *>(QStringLiteral("E_Try_Snmp"));
+    ASSERT_NE(snmp, nullptr);
+    const QString address = simtest::local(simtest::freeUdpPort());
+    snmp->setText(address);
+    QTest::keyClick(snmp, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state() == TryWindow::State::Running; }, kStartBound));
+    EXPECT_EQ(w.snmpAddress(), address);
+    ASSERT_EQ(used.count(), 1);
+    EXPECT_EQ(used.first().at(0).toString(), address);
+    // Enter in a grid or the filter does not start it again.
+    const qint64 pid = w.processId();
+    w.inputTable()->setCurrentCell(0, 0);
+    QTest::keyClick(w.inputTable(), Qt::Key_Return);
+    QTest::keyClick(w.frameFilter(), Qt::Key_Return);
+    QTest::qWait(2 * TryWindow::kPollInterval);
+    EXPECT_EQ(w.processId(), pid);
+    EXPECT_EQ(used.count(), 1);
+    // Tab leaves a grid (arrows move in it) and reaches the next control.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.inputTable()->setFocus();
+    QTest::keyClick(w.inputTable(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.outputTable());
+    // Enter on the focused Close button closes the window and stops the simulation.
+    auto *close = w.findChild<QPushButton *>(QStringLiteral("Btn_Try_Close"));
+    QTest::keyClick(close, Qt::Key_Return);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.state(), TryWindow::State::Stopped);
+}
+
 } // namespace
