@@ -365,4 +365,43 @@ TEST_F(TryTest, TheKeyboardAloneDrivesTheWindow)
     EXPECT_EQ(w.state(), TryWindow::State::Stopped);
 }
 
+TEST_F(TryTest, TheWindowIsAManagerOfEveryVersionTheProjectCanChoose)
+{
+    const QByteArray v3 = simtest::versionElements(3) + "<SNMP_VER3_USER>bob</SNMP_VER3_USER><SNMP_VER3_AUTHORITY>authpass1</SNMP_VER3_AUTHORITY>";
+    const struct
+    {
+        const char *name;
+        QByteArray settings;
+    } cases[] = {
+        {"v1", simtest::versionElements(1)},
+        {"v3 authPriv SHA AES", v3 + "<SNMP_VER3_SECURITY_LEVEL>Auth Priv</SNMP_VER3_SECURITY_LEVEL><SNMP_VER3_AUTHORITY_MODE>SHA"
+                                     "</SNMP_VER3_AUTHORITY_MODE><SNMP_VER3_PRIVACY>priv pass 2</SNMP_VER3_PRIVACY>"
+                                     "<SNMP_VER3_PRIVACY_MODE>AES</SNMP_VER3_PRIVACY_MODE>"},
+        {"v3 authPriv MD5 DES", v3 + "<SNMP_VER3_SECURITY_LEVEL>Auth Priv</SNMP_VER3_SECURITY_LEVEL><SNMP_VER3_AUTHORITY_MODE>MD5"
+                                     "</SNMP_VER3_AUTHORITY_MODE><SNMP_VER3_PRIVACY>priv pass 2</SNMP_VER3_PRIVACY>"
+                                     "<SNMP_VER3_PRIVACY_MODE>DES</SNMP_VER3_PRIVACY_MODE>"},
+        {"v3 authNoPriv", v3 + "<SNMP_VER3_SECURITY_LEVEL>Auth No Priv</SNMP_VER3_SECURITY_LEVEL>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        project.write("ParGen.xml", simtest::parGen(c.settings, 40));
+        TryWindow w(fixedSource(project.path()), simtest::simProgram(), ws.strings);
+        ownPorts(w);
+        w.show();
+        w.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.state() == TryWindow::State::Running; }, kStartBound));
+        EXPECT_FALSE(w.eventLog()->toPlainText().contains(QStringLiteral("warning"))) << w.eventLog()->toPlainText().toStdString();
+        w.setBytes(false, 0, QByteArray::fromHex("0201"));
+        QTableWidget *objects = w.objectsTable();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return objects->rowCount() == 2 && objects->item(0, TryWindow::ObjValue)->text() == QStringLiteral("258"); },
+            kStartBound))
+            << (objects->rowCount() ? objects->item(0, TryWindow::ObjValue)->text().toStdString() : std::string());
+        w.setObjectValue(1, QStringLiteral("17"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return quint8(w.areaBytes(true).at(4)) == 17; }, kStartBound))
+            << w.lastSetAnswer().toStdString();
+        w.close();
+    }
+}
+
 } // namespace
