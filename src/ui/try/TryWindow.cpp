@@ -1,14 +1,11 @@
 #include "ui/try/TryWindow.h"
 
-#include "core/base/Prompter.h"
 #include "core/lang/StringIds.h"
 #include "core/lang/StringTable.h"
 #include "core/project/ProjectFiles.h"
 #include "core/project/Workspace.h"
 #include "core/tables/TableFile.h"
 #include "ui/overview/ProjectOverviewWindow.h"
-#include "ui/params/ParGenDialog.h"
-#include "ui/tables/TableEditorDialog.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -16,10 +13,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>

@@ -7,7 +7,6 @@
 #include "ui/widgets/TextSource.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QMap>
 #include <QPointer>
 #include <QProcess>
