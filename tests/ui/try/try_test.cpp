@@ -105,6 +105,19 @@ TEST_F(TryTest, AManagerReadsTheAreaWhileItRunsAndNothingAfterItClosed)
     EXPECT_EQ(w.outputTable()->item(0, 1)->text(), QStringLiteral("12"));
     const auto running = get(w.snmpAddress(), oid);
     EXPECT_TRUE(running.out.contains(QStringLiteral("INTEGER: 4660"))) << running.all().toStdString();
+    // A byte typed into the output map, keyboard only, is what the manager reads next.
+    QTableWidget *out = w.outputTable();
+    out->setFocus();
+    out->setCurrentCell(0, 1);
+    QTest::keyClick(out, Qt::Key_5);
+    QApplication::processEvents();
+    auto *editor = out->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_6);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quint8(w.areaBytes(false).at(1)) == 0x56; }, kStartBound));
+    const auto typed = get(w.snmpAddress(), oid);
+    EXPECT_TRUE(typed.out.contains(QStringLiteral("INTEGER: 22068"))) << typed.all().toStdString();
 
     // A notification on command shows in the events.
     w.trapNumber()->setValue(1);
