@@ -7,11 +7,13 @@
 
 #include "core/lang/StringIds.h"
 #include "core/project/Workspace.h"
+#include "core/base/Prompter.h"
 #include "core/check/ProjectCheck.h"
 #include "ui/overview/ProjectOverviewWindow.h"
 #include "ui/try/TryWindow.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -415,6 +417,49 @@ TEST_F(TryTest, TheWindowIsAManagerOfEveryVersionTheProjectCanChoose)
             << w.lastSetAnswer().toStdString();
         w.close();
     }
+}
+
+TEST_F(TryTest, AddDeviceFromEdsAsksForTheFileAndTheNodeId)
+{
+    ScriptedPrompter prompter;
+    TryWindow w(fixedSource(project.path()), simtest::simProgram(), ws.strings);
+    w.setPrompter(&prompter);
+    w.setAddresses(simtest::local(simtest::freeUdpPort()), QStringLiteral("none"));
+    // Without a CAN bus there is nothing to put a device on.
+    w.findChild<QPushButton *>(QStringLiteral("Btn_Try_AddDevice"))->click();
+    EXPECT_EQ(prompter.lastText(), ws.strings.text(Str::TryDeviceNeedsBus));
+
+    w.setAddresses(w.snmpSetting(), QStringLiteral("virtualcan:tcp://127.0.0.1:1/can0")); // not started here
+    const QString eds = QStringLiteral(TESSEL_TEST_DATA "/../devfiles/io-device.eds");
+    auto answer = [&](int node) {
+        testsupport::onNextModal([eds, node](QWidget *first) {
+            auto *files = qobject_cast<QFileDialog *>(first);
+            if (!files) {
+                first->close();
+                return;
+            }
+            files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(eds);
+            testsupport::onNextModal([node](QWidget *second) {
+                if (auto *spin = second->findChild<QSpinBox *>())
+                    spin->setValue(node);
+                QMetaObject::invokeMethod(second, "accept");
+            });
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        w.findChild<QPushButton *>(QStringLiteral("Btn_Try_AddDevice"))->click();
+    };
+    prompter.clear();
+    answer(9);
+    ASSERT_EQ(w.nodesTable()->rowCount(), 1);
+    EXPECT_EQ(w.nodesTable()->item(0, TryWindow::NodeId)->text(), QStringLiteral("9"));
+    EXPECT_EQ(w.nodesTable()->item(0, TryWindow::NodeRole)->text(), ws.strings.text(Str::TryRoleDevice));
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    // The same node again, and the gateway's own node (5): refused with the reason.
+    for (int node : {9, 5}) {
+        answer(node);
+        EXPECT_EQ(prompter.lastText(), ws.strings.text(Str::TryDeviceNodeTaken).arg(node));
+    }
+    EXPECT_EQ(w.nodesTable()->rowCount(), 1);
 }
 
 } // namespace
