@@ -217,24 +217,27 @@ SnmpReply snmpExchange(const SnmpRequest &r)
     return reply;
 }
 
-SnmpClient::SnmpClient(QObject *parent) : QObject(parent)
-{
-    qRegisterMetaType<SnmpReply>();
-    m_thread = new QThread(this);
-    m_worker = new QObject;
-    m_worker->moveToThread(m_thread);
-    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread->start();
-}
+SnmpClient::SnmpClient(QObject *parent) : QObject(parent) {}
 
 SnmpClient::~SnmpClient()
 {
+    if (!m_thread)
+        return;
     m_thread->quit();
     m_thread->wait();
 }
 
 void SnmpClient::request(const SnmpRequest &request)
 {
+    // The thread starts with the first request: a window that never asks
+    // costs nothing.
+    if (!m_thread) {
+        m_thread = new QThread(this);
+        m_worker = new QObject;
+        m_worker->moveToThread(m_thread);
+        connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+        m_thread->start();
+    }
     ++m_pending;
     QMetaObject::invokeMethod(m_worker, [this, request] {
         const SnmpReply reply = snmpExchange(request);
