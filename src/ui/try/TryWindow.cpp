@@ -348,6 +348,7 @@ void TryWindow::Set_Lang()
         if (QTableWidgetItem *item = m_objects->item(r, ObjNumber))
             item->setText(m_strings.text(m_objectList[r].write ? Str::TryObjWrite : Str::TryObjRead)
                               .arg(m_objectList[r].number));
+    showNodes();
     updateTexts();
 }
 
