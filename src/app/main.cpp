@@ -1,5 +1,6 @@
-// tessel: the configurator's window. The command line only chooses the
-// program folder; -h and -v answer on the terminal without opening a window.
+// tessel: the configurator's window. The command line chooses the program
+// folder and, if wanted, the project to open and whether to try it at once;
+// -h and -v answer on the terminal without opening a window.
 #include "ProductIdentity.h"
 #include "core/lang/StringTable.h"
 #include "core/project/ProgramFolder.h"
@@ -10,11 +11,13 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QIcon>
 #include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -34,7 +37,19 @@ void describeOptions(QCommandLineParser &parser)
     parser.addVersionOption();
     parser.addOption({QStringLiteral("home"), QStringLiteral("Use DIR as the program folder (created if missing)."),
                       QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("project"),
+                      QStringLiteral("Open with the project NAME of the program folder's PROJECTS folder active."),
+                      QStringLiteral("NAME")});
+    parser.addOption({QStringLiteral("try"),
+                      QStringLiteral("Also open the Try window and run the active project in the simulated gateway.")});
 }
+
+struct StartOptions
+{
+    QString home;
+    std::optional<QString> project;
+    bool tryIt = false;
+};
 
 // True when the command line asks only for the help or the version: those
 // are answered without a display.
@@ -52,7 +67,7 @@ bool wantsTextOnly(int argc, char *argv[])
 }
 
 // Parses the command line; help, version and errors end the process here.
-QString homeOption(const QCoreApplication &app)
+StartOptions startOptions(const QCoreApplication &app)
 {
     QCommandLineParser parser;
     describeOptions(parser);
@@ -62,7 +77,12 @@ QString homeOption(const QCoreApplication &app)
                      qPrintable(parser.helpText()));
         std::exit(1);
     }
-    return parser.value(QStringLiteral("home"));
+    StartOptions options;
+    options.home = parser.value(QStringLiteral("home"));
+    if (parser.isSet(QStringLiteral("project")))
+        options.project = parser.value(QStringLiteral("project"));
+    options.tryIt = parser.isSet(QStringLiteral("try"));
+    return options;
 }
 
 } // namespace
@@ -73,17 +93,17 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QString::fromLatin1(product::kVersion));
     if (wantsTextOnly(argc, argv)) {
         QCoreApplication app(argc, argv);
-        homeOption(app);
+        startOptions(app);
         return 0;
     }
 
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
     QApplication::setFont(BaseDialog::defaultFont());
-    const QString home = homeOption(app);
+    const StartOptions options = startOptions(app);
 
     MessageBoxPrompter prompter;
-    const programfolder::Choice choice = programfolder::choose(home, programfolder::currentEnvironment());
+    const programfolder::Choice choice = programfolder::choose(options.home, programfolder::currentEnvironment());
     QString reason;
     if (!programfolder::prepare(choice.folder, &reason)) {
         std::fprintf(stderr, "tessel: %s\n", qPrintable(reason));
@@ -96,8 +116,21 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/logo.svg")));
     prompter.setFallbackParent(&window);
     prompter.setStrings(&window.workspace().strings);
+    // A command line that names what is not there is answered on the
+    // terminal, as a wrong option is, and no window opens.
+    if (options.project && !window.openProjectNamed(*options.project)) {
+        std::fprintf(stderr, "tessel: --project %s: %s holds no project of that name\n", qPrintable(*options.project),
+                     qPrintable(QDir::toNativeSeparators(window.workspace().projectsFolder)));
+        return 1;
+    }
+    if (options.tryIt && !window.workspace().hasProject()) {
+        std::fprintf(stderr, "tessel: --try: no project is active (name one with --project NAME)\n");
+        return 1;
+    }
     if (const QScreen *screen = window.screen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
+    if (options.tryIt)
+        window.tryConfiguration();
     return app.exec();
 }

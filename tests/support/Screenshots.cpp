@@ -37,7 +37,9 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QTest>
 
 namespace {
@@ -336,7 +338,9 @@ void saveOverview(MainWindow &window, const QString &out)
 }
 
 // The Try window running a small project in the simulated gateway built
-// beside this program: bytes set in both areas, a notification sent.
+// beside this program, on free ports of 127.0.0.1 and a virtual CAN bus of
+// its own with one simulated device: bytes set in both areas, a manager's
+// SET, a notification sent; one picture per page.
 void saveTry(MainWindow &window, const QString &out)
 {
     const ProjectFiles &files = window.workspace().files;
@@ -344,22 +348,44 @@ void saveTry(MainWindow &window, const QString &out)
                             "<PROFINET_NB_IN>96</PROFINET_NB_IN><PROFINET_NB_OUT>96</PROFINET_NB_OUT>"
                             "<CANopen_IDDev>5</CANopen_IDDev></Par_Gen>");
     writeFile(files.snmpTrap,
-              R"(<SNMP_Trap><SNMP_Trap_Read><row Enable="Y" Community_Name="public" Type="Int" On_Change="Y" On_Command="Y" On_Timer="N" Time="" Position="0" Bit="0" NumBits="16" Description="temp" IP_Address="192.168.1.20" Conversion="None" Mnemonic=""/></SNMP_Trap_Read>)"
+              R"(<SNMP_Trap><SNMP_Trap_Read><row Enable="Y" Community_Name="public" Type="Int" On_Change="Y" On_Command="Y" On_Timer="N" Time="" Position="0" Bit="0" NumBits="16" Description="temp" IP_Address="192.168.1.20" Conversion="None" Mnemonic=""/>)"
+              R"(<row Enable="Y" Community_Name="public" Type="String" On_Change="N" On_Command="N" On_Timer="N" Time="" Position="8" Bit="0" NumBits="4" Description="label" IP_Address="192.168.1.20" Conversion="None" Mnemonic=""/></SNMP_Trap_Read>)"
               R"(<SNMP_Trap_Write><row Enable="Y" Community_Name="private" Type="Int" Position="4" Bit="0" NumBits="8" Description="setpoint" Conversion="None" Mnemonic=""/></SNMP_Trap_Write></SNMP_Trap>)");
+    writeFile(files.nodeGuard, R"(<Node_Guarding><row NodeID="7" GuardTime="500" LifeTimeFactor="3" Mnemonic=""/></Node_Guarding>)");
+    auto freePort = [](bool tcp) -> quint16 {
+        if (tcp) {
+            QTcpServer s;
+            return s.listen(QHostAddress::LocalHost, 0) ? s.serverPort() : 0;
+        }
+        QUdpSocket s;
+        return s.bind(QHostAddress::LocalHost, 0) ? s.localPort() : 0;
+    };
     TryWindow *t = window.dialog<TryWindow>();
     t->setProgram(QStringLiteral(TESSEL_BINARY_DIR "/tessel-sim"));
+    t->setAddresses(QStringLiteral("127.0.0.1:%1").arg(freePort(false)),
+                    QStringLiteral("virtualcan:tcp://127.0.0.1:%1/can0").arg(freePort(true)));
+    t->addDevice(QStringLiteral(TESSEL_SOURCE_DIR "/tests/data/devfiles/io-device.eds"), 6);
     t->show();
     t->start();
     if (QTest::qWaitFor([t] { return t->state() == TryWindow::State::Running; }, 30000)) {
         t->setBytes(false, 0, QByteArray::fromHex("3412"));
+        t->setBytes(false, 8, QByteArray("gw-1"));
         t->setBytes(true, 4, QByteArray::fromHex("07"));
         t->sendTrap(1);
-        QTest::qWaitFor([t] { return t->areaBytes(true).at(4) == 7 && t->areaBytes(false).at(0) == 0x34; }, 30000);
+        (void)QTest::qWaitFor([t] { return t->areaBytes(true).at(4) == 7 && t->areaBytes(false).at(0) == 0x34; }, 30000);
+        t->setObjectValue(2, QStringLiteral("9"));
+        (void)QTest::qWaitFor([t] { return !t->lastSetAnswer().isEmpty(); }, 30000);
+        QTest::qWait(2 * TryWindow::kObjectPollInterval);
     }
-    QApplication::processEvents();
-    grabTo(t, out, QStringLiteral("TryWindow_running"));
+    const char *pages[] = {"TryWindow_running", "TryWindow_objects", "TryWindow_canopen", "TryWindow_events"};
+    for (int page = 0; page < 4; ++page) {
+        t->pages()->setCurrentIndex(page);
+        QApplication::processEvents();
+        grabTo(t, out, QString::fromLatin1(pages[page]));
+    }
+    t->pages()->setCurrentIndex(0);
     t->hide();
-    for (const QString &path : {files.parGen, files.snmpTrap})
+    for (const QString &path : {files.parGen, files.snmpTrap, files.nodeGuard})
         QFile::remove(path);
 }
 

@@ -35,6 +35,8 @@ void resetToDefaults(Workspace &ws)
     ws.updateCheckEnabled = false;
     ws.enterJumpsToNextField = false;
     ws.autoSizeColumnsOnDoubleClick = false;
+    ws.trySnmpAddress = QString::fromLatin1(kDefaultTrySnmpAddress);
+    ws.tryCanBus = QString::fromLatin1(kDefaultTryCanBus);
 }
 
 } // namespace
@@ -63,6 +65,11 @@ bool read(Workspace &ws, const QString &path, QString *problem)
     ws.updateCheckEnabled = flagAt(root, "enable_update");
     ws.enterJumpsToNextField = flagAt(root, "enable_jump_field_tables");
     ws.autoSizeColumnsOnDoubleClick = flagAt(root, "Double_Click_Auto_Size");
+    // An empty text is no address: the default holds.
+    const QString snmp = valueAt(root, "lasttry", "snmpaddress").value_or(QString());
+    ws.trySnmpAddress = snmp.isEmpty() ? QString::fromLatin1(kDefaultTrySnmpAddress) : snmp;
+    const QString can = valueAt(root, "lasttry", "canbus").value_or(QString());
+    ws.tryCanBus = can.isEmpty() ? QString::fromLatin1(kDefaultTryCanBus) : can;
     return true;
 }
 
@@ -79,6 +86,13 @@ QByteArray build(const Workspace &ws)
     xml::appendTextElement(internet, "enable_update", flag(ws.updateCheckEnabled));
     xml::appendTextElement(internet, "enable_jump_field_tables", flag(ws.enterJumpsToNextField));
     xml::appendTextElement(internet, "Double_Click_Auto_Size", flag(ws.autoSizeColumnsOnDoubleClick));
+    // The Try window's addresses only when changed: a file of someone who
+    // never changed them keeps the layout it always had.
+    if (ws.trySnmpAddress != QLatin1String(kDefaultTrySnmpAddress) || ws.tryCanBus != QLatin1String(kDefaultTryCanBus)) {
+        pugi::xml_node tryGroup = root.append_child("lasttry");
+        xml::appendTextElement(tryGroup, "snmpaddress", ws.trySnmpAddress);
+        xml::appendTextElement(tryGroup, "canbus", ws.tryCanBus);
+    }
     return xml::serialize(doc);
 }
 

@@ -8,6 +8,7 @@
 #include "core/compiler/ProjectFromBanks.h"
 #include "core/project/SettingsFile.h"
 #include "core/base/InputFile.h"
+#include "core/base/Paths.h"
 #include "core/base/Xml.h"
 #include "core/project/WebLinks.h"
 #include "ui/canopen/NodeGuardDialog.h"
@@ -194,8 +195,21 @@ constexpr MainWindow::Action kActions[] = {
     {Kind::Band, 0, 1, kNoCaption, "Btn_Try", ":/icons/try.svg", text(Str::TryConfiguration), true,
      [](MainWindow &w) -> BaseDialog * {
          Workspace &ws = w.workspace();
-         return new TryWindow([&ws] { return ws.projectFolder; }, TryWindow::programBesideApplication(), ws.strings,
-                              &w);
+         auto *t = new TryWindow([&ws] { return ws.projectFolder; }, TryWindow::programBesideApplication(), ws.strings,
+                                 &w);
+         t->setAddresses(ws.trySnmpAddress, ws.tryCanBus);
+         t->setPrompter(&w.prompter());
+         t->setEditors(&w);
+         // Addresses that were changed are kept in the settings file at once.
+         QObject::connect(t, &TryWindow::addressesUsed, &w, [&w](const QString &snmp, const QString &can) {
+             Workspace &ws = w.workspace();
+             if (ws.trySnmpAddress == snmp && ws.tryCanBus == can)
+                 return;
+             ws.trySnmpAddress = snmp;
+             ws.tryCanBus = can;
+             w.saveSettingsOrWarn();
+         });
+         return t;
      },
      [](MainWindow &w, BaseDialog *dialog) { w.showTry(static_cast<TryWindow *>(dialog)); }},
 };
@@ -554,6 +568,21 @@ void MainWindow::Open_Project()
     m_ws.setActiveProject(openConf->chosenName());
     showProjectLines();
     Set_Files();
+}
+
+bool MainWindow::openProjectNamed(const QString &name)
+{
+    if (!isSingleNameComponent(name) || !QFileInfo(joinPath(m_ws.projectsFolder, name)).isDir())
+        return false;
+    m_ws.setActiveProject(name);
+    showProjectLines();
+    Set_Files();
+    return true;
+}
+
+void MainWindow::tryConfiguration()
+{
+    dispatch(button(QStringLiteral("Btn_Try")));
 }
 
 void MainWindow::showTry(TryWindow *window)

@@ -94,6 +94,9 @@ public:
     // Step 1.
     void Create_New_Project();
     void Open_Project();
+    // Makes the project `name` of PROJECTS the active one, as Open Project
+    // does. False, with nothing changed, when PROJECTS holds no such project.
+    bool openProjectNamed(const QString &name);
     // Step 9.
     void runMibExport();
     void Build_EDS_File();
@@ -108,6 +111,8 @@ public:
     ProjectOverview *projectOverview() const { return m_overview; }
     // Shows the Try window and runs the active project in it.
     void showTry(TryWindow *window);
+    // The Try Configuration button, pressed.
+    void tryConfiguration();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

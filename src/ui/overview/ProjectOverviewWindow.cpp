@@ -132,7 +132,7 @@ ProjectOverview::ProjectOverview(TextSource projectFolder, const StringTable &st
     m_outputMap->setObjectName(QStringLiteral("Map_Output"));
     mapArea(this, m_outputMap, top + 20);
     for (ByteMapView *v : {m_inputMap, m_outputMap})
-        v->setTexts([this, v](int byte) { return v->map() ? tooltip(*v->map(), byte) : QString(); });
+        v->setTexts([this, v](int byte) { return v->map() ? byteTooltip(m_strings, *v->map(), byte) : QString(); });
 
     buildLegend();
 
@@ -240,7 +240,7 @@ void ProjectOverview::fillFindings()
         QStringList rows;
         if (f)
             for (const RowRef &r : f->rows)
-                rows.append(rowLabel(r));
+                rows.append(tableRowLabel(m_strings, r));
         auto *where = new QTableWidgetItem(rows.join(QStringLiteral(", ")));
         where->setToolTip(rows.join(QLatin1Char('\n')));
         m_findings->setItem(i, 0, message);
@@ -252,26 +252,26 @@ void ProjectOverview::fillFindings()
                                                      .arg(m_report.count(Severity::Note)));
 }
 
-QString ProjectOverview::rowLabel(const RowRef &row) const
+QString tableRowLabel(const StringTable &strings, const RowRef &row)
 {
     if (row.file == QLatin1String(params::kFileName))
-        return row.attribute.contains(QLatin1String("Triggered")) ? m_strings.text(Str::TriggeredSdoBlock) : row.file;
+        return row.attribute.contains(QLatin1String("Triggered")) ? strings.text(Str::TriggeredSdoBlock) : row.file;
     const TableSchema *schema = projecttables::forFile(row.file);
     if (!schema || row.listIndex >= schema->lists.size())
         return QStringLiteral("%1 %2").arg(row.list).arg(row.row);
     const StrRef caption = schema->lists.at(row.listIndex).caption;
-    return QStringLiteral("%1 %2").arg(m_strings.text(caption ? caption : schema->caption)).arg(row.row);
+    return QStringLiteral("%1 %2").arg(strings.text(caption ? caption : schema->caption)).arg(row.row);
 }
 
-QString ProjectOverview::tooltip(const AreaMap &map, int byte) const
+QString byteTooltip(const StringTable &strings, const AreaMap &map, int byte)
 {
     QStringList writers;
     QStringList readers;
     for (const ByteUse &u : map.bytes[size_t(byte)])
-        (map.uses[u.use].writes ? writers : readers).append(rowLabel(map.uses[u.use].row));
-    const QString area = m_strings.text(map.area == Area::Input ? Str::InputDataArea : Str::OutputDataArea);
+        (map.uses[u.use].writes ? writers : readers).append(tableRowLabel(strings, map.uses[u.use].row));
+    const QString area = strings.text(map.area == Area::Input ? Str::InputDataArea : Str::OutputDataArea);
     // The text breaks its lines with <br>, so the tooltip is rich text.
-    return m_strings.text(Str::ByteTooltip)
+    return strings.text(Str::ByteTooltip)
         .arg(byte)
         .arg(area.toHtmlEscaped(), writers.join(QStringLiteral(", ")).toHtmlEscaped(),
              readers.join(QStringLiteral(", ")).toHtmlEscaped());

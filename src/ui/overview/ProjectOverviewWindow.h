@@ -16,6 +16,12 @@ class StringTable;
 // as the screen allows; top edges level, both kept on the screen.
 QPoint placeBeside(const QRect &anchor, const QSize &frame, const QRect &available);
 
+// How the overview names a table row ("Read Objects 3"), and the tooltip of
+// byte `byte` of an area's map: the area and the rows that write and read
+// it (rich text). The Try window's byte cells use the same.
+QString tableRowLabel(const StringTable &strings, const projectcheck::RowRef &row);
+QString byteTooltip(const StringTable &strings, const projectcheck::AreaMap &map, int byte);
+
 // The whole project at a glance (not modal): both data areas as byte maps,
 // the legend, and every finding of the project check. A double click on a
 // finding opens the editor of its first row with that cell current. The
@@ -56,8 +62,6 @@ protected:
 private:
     void buildLegend();
     void fillFindings();
-    QString rowLabel(const projectcheck::RowRef &row) const;
-    QString tooltip(const projectcheck::AreaMap &map, int byte) const;
     void openRow(projectcheck::RowRef row); // a copy: a save refreshes the report
 
     TextSource m_projectFolder;

@@ -58,6 +58,24 @@ TEST(Settings, RoundTripKeepsEveryValue)
     EXPECT_TRUE(back.autoSizeColumnsOnDoubleClick);
 }
 
+TEST(Settings, TheTryAddressesAreKeptWhenChanged)
+{
+    Workspace ws;
+    ws.trySnmpAddress = QStringLiteral("127.0.0.1:20161");
+    const QByteArray file = settings::build(ws);
+    EXPECT_TRUE(file.contains("<lasttry>\n\t\t<snmpaddress>127.0.0.1:20161</snmpaddress>\n"
+                              "\t\t<canbus>virtualcan:can0</canbus>\n\t</lasttry>\n</Conf_Settings>"))
+        << file.toStdString();
+    Workspace back = readFrom(file);
+    EXPECT_EQ(back.trySnmpAddress, ws.trySnmpAddress);
+    EXPECT_EQ(back.tryCanBus, QStringLiteral("virtualcan:can0"));
+    back = readFrom("<C><lasttry><snmpaddress></snmpaddress><canbus>none</canbus></lasttry></C>");
+    EXPECT_EQ(back.trySnmpAddress, QStringLiteral("127.0.0.1:1161"));
+    EXPECT_EQ(back.tryCanBus, QStringLiteral("none"));
+    // Read back as defaults, they are not written.
+    EXPECT_EQ(settings::build(readFrom(kDefaults)), kDefaults);
+}
+
 TEST(Settings, EachMissingOrOddValueGetsItsOwnDefault)
 {
     // Other root name, no lastinternet, flags elsewhere ignored.

@@ -1,0 +1,249 @@
+#include "ui/try/SnmpClient.h"
+
+#include "core/params/CommParams.h"
+
+#include <QMetaObject>
+#include <QThread>
+#include <mutex>
+
+#include <net-snmp/net-snmp-config.h>
+#include <net-snmp/net-snmp-includes.h>
+
+namespace {
+
+// The library is set up once, without this machine's Net-SNMP configuration,
+// MIB files or saved state; one request at a time goes through it.
+std::mutex g_library;
+
+void setUpLibrary()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_ALARM_DONT_USE_SIG, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_NO_TOKEN_WARNINGS, 1);
+    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_QUICK_PRINT, 1);
+    // No MIB files: identifiers are numbers. The environment is put back
+    // as it was, so that programs started later see the user's.
+    const QByteArray mibs = qgetenv("MIBS");
+    const bool hadMibs = qEnvironmentVariableIsSet("MIBS");
+    qputenv("MIBS", "");
+    init_snmp("tessel");
+    if (hadMibs)
+        qputenv("MIBS", mibs);
+    else
+        qunsetenv("MIBS");
+}
+
+bool parseOid(const QString &text, oid *out, size_t *len)
+{
+    const QStringList parts = text.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (parts.size() < 2 || parts.size() > MAX_OID_LEN)
+        return false;
+    size_t n = 0;
+    for (const QString &p : parts) {
+        bool ok = false;
+        const qulonglong v = p.toULongLong(&ok);
+        if (!ok || v > 0xFFFFFFFFull)
+            return false;
+        out[n++] = oid(v);
+    }
+    *len = n;
+    return true;
+}
+
+QString shown(const netsnmp_variable_list *v)
+{
+    switch (v->type) {
+    case ASN_INTEGER:
+    case ASN_COUNTER:
+    case ASN_GAUGE:
+    case ASN_TIMETICKS:
+        return v->type == ASN_INTEGER ? QString::number(*v->val.integer) : QString::number(quint32(*v->val.integer));
+    case ASN_OCTET_STR: {
+        const QByteArray bytes(reinterpret_cast<const char *>(v->val.string), qsizetype(v->val_len));
+        bool printable = true;
+        for (char c : bytes)
+            printable = printable && quint8(c) >= 0x20 && quint8(c) < 0x7F;
+        return printable ? QLatin1Char('"') + QString::fromLatin1(bytes) + QLatin1Char('"')
+                         : QString::fromLatin1(bytes.toHex(' '));
+    }
+    case SNMP_NOSUCHOBJECT: return QStringLiteral("noSuchObject");
+    case SNMP_NOSUCHINSTANCE: return QStringLiteral("noSuchInstance");
+    case SNMP_ENDOFMIBVIEW: return QStringLiteral("endOfMibView");
+    default: break;
+    }
+    char buffer[512];
+    snprint_value(buffer, sizeof buffer, v->name, v->name_length, v);
+    return QString::fromLocal8Bit(buffer);
+}
+
+bool keyFrom(oid *hash, size_t hashLen, const QByteArray &phrase, u_char *key, size_t *keyLen)
+{
+    return generate_Ku(hash, u_int(hashLen), reinterpret_cast<const u_char *>(phrase.constData()), size_t(phrase.size()),
+                       key, keyLen)
+        == SNMPERR_SUCCESS;
+}
+
+} // namespace
+
+SnmpCredentials SnmpCredentials::fromProject(const params::CommParams &comm, const QByteArray &community)
+{
+    SnmpCredentials c;
+    c.version = comm.snmpVersion == 1 || comm.snmpVersion == 2 ? comm.snmpVersion : 3;
+    c.community = community;
+    c.user = comm.user.toUtf8();
+    c.level = comm.securityLevel == params::SecurityLevel::AuthPriv     ? 2
+              : comm.securityLevel == params::SecurityLevel::AuthNoPriv ? 1
+                                                                        : 0;
+    c.sha = comm.authMode == params::AuthMode::SHA;
+    c.aes = comm.privacyMode == params::PrivacyMode::AES;
+    c.authPhrase = comm.authPassPhrase.toLatin1();
+    c.privPhrase = comm.privacyHex ? QByteArray::fromHex(comm.privacyPassPhrase.trimmed().toLatin1())
+                                   : comm.privacyPassPhrase.toLatin1();
+    return c;
+}
+
+SnmpReply snmpExchange(const SnmpRequest &r)
+{
+    std::lock_guard<std::mutex> lock(g_library);
+    setUpLibrary();
+    SnmpReply reply;
+    reply.tag = r.tag;
+    reply.set = r.set;
+    reply.asked = r.value;
+
+    oid name[MAX_OID_LEN];
+    size_t nameLen = 0;
+    if (!parseOid(r.oid, name, &nameLen)) {
+        reply.error = QStringLiteral("not an object identifier: %1").arg(r.oid);
+        return reply;
+    }
+    long number = 0;
+    QByteArray text;
+    if (r.set && r.integer) {
+        bool ok = false;
+        number = r.value.trimmed().toLong(&ok);
+        if (!ok) {
+            reply.error = QStringLiteral("not a whole number: %1").arg(r.value);
+            return reply;
+        }
+    } else if (r.set) {
+        text = r.value.toLatin1();
+    }
+
+    netsnmp_session s;
+    snmp_sess_init(&s);
+    QByteArray peer = "udp:" + r.address.toLatin1();
+    s.peername = peer.data();
+    s.timeout = long(r.timeoutMs) * 1000;
+    s.retries = 1;
+    QByteArray community = r.who.community;
+    QByteArray user = r.who.user;
+    if (r.who.version == 3) {
+        s.version = SNMP_VERSION_3;
+        s.securityName = user.data();
+        s.securityNameLen = size_t(user.size());
+        s.securityModel = SNMP_SEC_MODEL_USM;
+        s.securityLevel = r.who.level == 2 ? SNMP_SEC_LEVEL_AUTHPRIV
+                          : r.who.level == 1 ? SNMP_SEC_LEVEL_AUTHNOPRIV
+                                             : SNMP_SEC_LEVEL_NOAUTH;
+        if (r.who.level >= 1) {
+            s.securityAuthProto = const_cast<oid *>(r.who.sha ? usmHMACSHA1AuthProtocol : usmHMACMD5AuthProtocol);
+            s.securityAuthProtoLen = USM_AUTH_PROTO_SHA_LEN;
+            s.securityAuthKeyLen = USM_AUTH_KU_LEN;
+            if (!keyFrom(s.securityAuthProto, s.securityAuthProtoLen, r.who.authPhrase, s.securityAuthKey,
+                         &s.securityAuthKeyLen)) {
+                reply.error = QStringLiteral("the authentication pass phrase cannot be used");
+                return reply;
+            }
+        }
+        if (r.who.level == 2) {
+            s.securityPrivProto = const_cast<oid *>(r.who.aes ? usmAESPrivProtocol : usmDESPrivProtocol);
+            s.securityPrivProtoLen = USM_PRIV_PROTO_AES_LEN;
+            s.securityPrivKeyLen = USM_PRIV_KU_LEN;
+            if (!keyFrom(s.securityAuthProto, s.securityAuthProtoLen, r.who.privPhrase, s.securityPrivKey,
+                         &s.securityPrivKeyLen)) {
+                reply.error = QStringLiteral("the privacy pass phrase cannot be used");
+                return reply;
+            }
+        }
+    } else {
+        s.version = r.who.version == 1 ? SNMP_VERSION_1 : SNMP_VERSION_2c;
+        s.community = reinterpret_cast<u_char *>(community.data());
+        s.community_len = size_t(community.size());
+    }
+    void *session = snmp_sess_open(&s);
+    if (!session) {
+        reply.error = QString::fromLocal8Bit(snmp_api_errstring(s.s_snmp_errno));
+        return reply;
+    }
+    netsnmp_pdu *pdu = snmp_pdu_create(r.set ? SNMP_MSG_SET : SNMP_MSG_GET);
+    if (!r.set)
+        snmp_add_null_var(pdu, name, nameLen);
+    else if (r.integer)
+        snmp_pdu_add_variable(pdu, name, nameLen, ASN_INTEGER, &number, sizeof number);
+    else
+        snmp_pdu_add_variable(pdu, name, nameLen, ASN_OCTET_STR, text.constData(), size_t(text.size()));
+    netsnmp_pdu *response = nullptr;
+    const int status = snmp_sess_synch_response(session, pdu, &response);
+    if (status == STAT_SUCCESS && response && response->errstat == SNMP_ERR_NOERROR && response->variables) {
+        reply.ok = true;
+        reply.value = shown(response->variables);
+        const int type = response->variables->type;
+        reply.ok = type != SNMP_NOSUCHOBJECT && type != SNMP_NOSUCHINSTANCE && type != SNMP_ENDOFMIBVIEW;
+        if (!reply.ok)
+            reply.error = reply.value;
+    } else if (status == STAT_SUCCESS && response) {
+        reply.error = QString::fromLocal8Bit(snmp_errstring(int(response->errstat)));
+    } else if (status == STAT_TIMEOUT) {
+        reply.error = QStringLiteral("no answer from %1").arg(r.address);
+    } else {
+        char *message = nullptr;
+        int libError = 0;
+        int sysError = 0;
+        snmp_sess_error(session, &sysError, &libError, &message);
+        reply.error = QString::fromLocal8Bit(message ? message : "error");
+        SNMP_FREE(message);
+    }
+    if (response)
+        snmp_free_pdu(response);
+    snmp_sess_close(session);
+    return reply;
+}
+
+SnmpClient::SnmpClient(QObject *parent) : QObject(parent) {}
+
+SnmpClient::~SnmpClient()
+{
+    if (!m_thread)
+        return;
+    m_thread->quit();
+    m_thread->wait();
+}
+
+void SnmpClient::request(const SnmpRequest &request)
+{
+    // The thread starts with the first request: a window that never asks
+    // costs nothing.
+    if (!m_thread) {
+        m_thread = new QThread(this);
+        m_worker = new QObject;
+        m_worker->moveToThread(m_thread);
+        connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+        m_thread->start();
+    }
+    ++m_pending;
+    QMetaObject::invokeMethod(m_worker, [this, request] {
+        const SnmpReply reply = snmpExchange(request);
+        QMetaObject::invokeMethod(this, [this, reply] {
+            --m_pending;
+            emit answered(reply);
+        }, Qt::QueuedConnection);
+    }, Qt::QueuedConnection);
+}
