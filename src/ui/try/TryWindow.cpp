@@ -3,6 +3,7 @@
 #include "core/base/StringIds.h"
 #include "core/lang/StringTable.h"
 #include "core/project/ProjectFiles.h"
+#include "core/project/Workspace.h" // the default addresses
 #include "core/tables/TableFile.h"
 #include "ui/overview/ProjectOverviewWindow.h"
 
