@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
     const QString dataFolder = programfolder::installedDataFolder(QCoreApplication::applicationDirPath());
 
     MainWindow window(prompter, choice.folder, programfolder::shippedLanguageFolder(dataFolder));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/logo.svg")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/logo_128.png")));
     prompter.setFallbackParent(&window);
     prompter.setStrings(&window.workspace().strings);
     if (const QScreen *screen = window.screen())

@@ -8,6 +8,10 @@
 #include "core/compiler/Compiler.h"
 
 #include <QAbstractButton>
+#include <QImage>
+#include <QFile>
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -366,6 +370,77 @@ TEST(MainWindow, LanguageChangeKeepsFixedCaptions)
     EXPECT_EQ(w.button(QStringLiteral("Btn_ReStart_Devices_CANopen"))->text(), QStringLiteral("ReStart Devices"));
     EXPECT_EQ(text(w, "L_Step9"), QStringLiteral("Step 9"));
     EXPECT_EQ(text(w, "L_Step10"), QStringLiteral("Step 10"));
+}
+
+// The icons are PNGs drawn when building: every button has its picture, at
+// the size it is shown (and at twice that size), and showing the window loads
+// no SVG renderer.
+TEST(MainWindow, IconsArePicturesWithoutTheSvgRenderer)
+{
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    MainWindow w(prompter, dir.path());
+    w.show();
+    QApplication::processEvents();
+    const QList<QAbstractButton *> buttons = w.findChildren<QAbstractButton *>();
+    ASSERT_GE(buttons.size(), 17);
+    for (QAbstractButton *b : buttons) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(b->icon().availableSizes().contains(b->iconSize()));
+    }
+    // QIcon takes NAME@2x.png on screens of twice the density.
+    const QStringList pictures = QDir(QStringLiteral(":/icons")).entryList({QStringLiteral("*.png")});
+    for (const QString &name : pictures) {
+        if (name.endsWith(QLatin1String("@2x.png")))
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        const QImage picture(QStringLiteral(":/icons/") + name);
+        const QImage twice(QStringLiteral(":/icons/") + QString(name).replace(QLatin1String(".png"), QLatin1String("@2x.png")));
+        EXPECT_FALSE(picture.isNull());
+        EXPECT_EQ(twice.size(), picture.size() * 2);
+    }
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_FALSE(mapped.contains("libQt6Svg")) << "the SVG library is loaded";
+    EXPECT_FALSE(mapped.contains("libqsvg")) << "an SVG plugin is loaded";
+}
+
+// The window shows before any dialog is made: each is made on its first use,
+// once, and a change of language reaches those made before it; those made
+// after it start in the new language.
+TEST(MainWindow, DialogsAreMadeOnFirstUseOnceAndFollowTheLanguage)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("LANGUAGE")));
+    testsupport::writeAll(dir.filePath(QStringLiteral("LANGUAGE/Test.lng")),
+                          "STR38 = Nuova configurazione\nSTR46 = Apri configurazione\n");
+    ScriptedPrompter prompter;
+    MainWindow w(prompter, dir.path());
+    EXPECT_TRUE(w.dialogs().isEmpty());
+    EXPECT_TRUE(w.findChildren<QDialog *>().isEmpty());
+
+    TFNewConf *newConf = w.dialog<TFNewConf>();
+    ASSERT_NE(newConf, nullptr);
+    EXPECT_EQ(w.dialog<TFNewConf>(), newConf);
+    EXPECT_EQ(w.dialogs().size(), 1);
+    EXPECT_EQ(newConf->windowTitle(), QStringLiteral("Create New Configuration"));
+
+    QString name = QStringLiteral("Test");
+    w.workspace().strings.loadLanguage(w.workspace().languageFolder, name);
+    w.Change_Language();
+    EXPECT_EQ(newConf->windowTitle(), QStringLiteral("Nuova configurazione"));
+    TFOpenConf *openConf = w.dialog<TFOpenConf>();
+    ASSERT_NE(openConf, nullptr);
+    EXPECT_EQ(openConf->windowTitle(), QStringLiteral("Apri configurazione"));
+    EXPECT_EQ(w.dialogs().size(), 2);
+
+    w.makeAllDialogs();
+    const qsizetype all = w.dialogs().size();
+    EXPECT_GT(all, 2);
+    w.makeAllDialogs();
+    EXPECT_EQ(w.dialogs().size(), all);
+    EXPECT_EQ(w.dialog<TFNewConf>(), newConf);
 }
 
 TEST(MainWindow, UpdateTimerRunsFirstAfterAMinuteThenEveryTwoHours)
