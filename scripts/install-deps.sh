@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ clang cmake ninja-build pkgconf ccache
+  g++ clang lld cmake ninja-build pkgconf ccache
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins qt6-translations-l10n
   libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
