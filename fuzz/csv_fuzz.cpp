@@ -9,14 +9,27 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    for (const TableSchema *schema : {&canopen::sdoServerSchema(), &canopen::sdoClientSchema(), &canopen::pdoSchema(),
-                                      &canopen::nodeGuardSchema(), &canopen::restartSchema(), &snmp::schema()}) {
+    // The tables are built once (building their grids cost more than the rest
+    // of a run); applying a CSV sets every row of its grid, so nothing of an
+    // earlier run is left in what is compared.
+    static const TableSchema *const schemas[] = {&canopen::sdoServerSchema(), &canopen::sdoClientSchema(),
+                                                 &canopen::pdoSchema(),       &canopen::nodeGuardSchema(),
+                                                 &canopen::restartSchema(),   &snmp::schema()};
+    static std::vector<std::unique_ptr<TableFile>> tables;
+    if (tables.empty())
+        for (const TableSchema *schema : schemas)
+            tables.push_back(std::make_unique<TableFile>(*schema));
+    for (size_t i = 0; i < std::size(schemas); ++i) {
+        const TableSchema *schema = schemas[i];
+        TableFile &table = *tables[i];
         for (int list = 0; list < schema->lists.size(); ++list) {
-            TableFile table(*schema);
             ListCsv rows;
             try {
                 rows = readListCsv(*schema, list, bytes);
@@ -32,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     __builtin_trap();
         }
     }
-    TableFile snmpTable(snmp::schema());
+    static TableFile snmpTable(snmp::schema());
+    snmpTable.grid(0).reset();
     Grid_Paste_Block(snmpTable.grid(0), 1, 1, parseBlock(QString::fromUtf8(bytes)));
     return 0;
 }
