@@ -4,6 +4,7 @@
 // a grid without crashing.
 #include "core/canopen/CanopenTables.h"
 #include "core/snmp/SnmpTable.h"
+#include "core/tables/GridModel.h"
 #include "core/tables/GridOps.h"
 #include "core/tables/TableCsv.h"
 
@@ -45,8 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     __builtin_trap();
         }
     }
-    static TableFile snmpTable(snmp::schema());
-    snmpTable.grid(0).reset();
-    Grid_Paste_Block(snmpTable.grid(0), 1, 1, parseBlock(QString::fromUtf8(bytes)));
+    // The paste, into a short grid of the SNMP read list's columns (made
+    // anew, so that no earlier paste is left in it): blocks run past its end.
+    static const QList<GridColumn> snmpColumns = snmp::schema().gridColumns(0);
+    GridModel pasteGrid(16, snmpColumns);
+    Grid_Paste_Block(pasteGrid, 1, 1, parseBlock(QString::fromUtf8(bytes)));
     return 0;
 }
