@@ -7,10 +7,10 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/widgets/BaseDialog.h"
 #include "ui/widgets/MessageBoxPrompter.h"
+#include "ui/widgets/Resources.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QIcon>
 #include <QScreen>
 #include <cstdio>
 #include <cstdlib>
@@ -93,7 +93,7 @@ int main(int argc, char *argv[])
     const QString dataFolder = programfolder::installedDataFolder(QCoreApplication::applicationDirPath());
 
     MainWindow window(prompter, choice.folder, programfolder::shippedLanguageFolder(dataFolder));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/logo_128.png")));
+    QApplication::setWindowIcon(resources::icon(QStringLiteral(":/logo_128.png")));
     prompter.setFallbackParent(&window);
     prompter.setStrings(&window.workspace().strings);
     if (const QScreen *screen = window.screen())

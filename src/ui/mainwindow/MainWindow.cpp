@@ -385,7 +385,7 @@ void MainWindow::addButton(const Action &action)
         b = tool;
     }
     b->setObjectName(QString::fromLatin1(action.objectName));
-    b->setIcon(QIcon(QString::fromLatin1(action.icon)));
+    b->setIcon(resources::icon(QString::fromLatin1(action.icon)));
     m_actions.insert(b, &action);
     b->installEventFilter(this);
     connect(b, &QAbstractButton::clicked, this, [this, b] { dispatch(b); });

@@ -4,11 +4,13 @@
 #include "core/project/Projects.h"
 #include "ui/project/NewConfDialog.h"
 #include "ui/project/OpenConfDialog.h"
+#include "ui/widgets/Resources.h"
 #include "core/base/Prompter.h"
 #include "core/compiler/Compiler.h"
 
 #include <QAbstractButton>
-#include <QImage>
+#include <QPixmap>
+#include <QSet>
 #include <QFile>
 #include <QApplication>
 #include <QDialog>
@@ -375,35 +377,51 @@ TEST(MainWindow, LanguageChangeKeepsFixedCaptions)
 // The icons are PNGs drawn when building: every button has its picture, at
 // the size it is shown (and at twice that size), and showing the window loads
 // no SVG renderer.
+// The libraries of the process whose path holds `part` (from /proc/self/maps).
+QSet<QByteArray> mappedLibraries(const QByteArray &part)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QSet<QByteArray> found;
+    if (maps.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : maps.readAll().split('\n'))
+            if (line.contains(part))
+                found.insert(line.mid(line.indexOf('/')));
+    return found;
+}
+
 TEST(MainWindow, IconsArePicturesWithoutTheSvgRenderer)
 {
+    // Neither the SVG library nor any image format or icon engine plugin (an
+    // SVG one is among each) is needed to make and show the window. (Tests
+    // run one to a process; run together, an earlier one may have loaded them.)
+    const QSet<QByteArray> svgBefore = mappedLibraries("Svg");
+    const QSet<QByteArray> pluginsBefore = mappedLibraries("/plugins/i");
     QTemporaryDir dir;
     ScriptedPrompter prompter;
     MainWindow w(prompter, dir.path());
     w.show();
     QApplication::processEvents();
+    EXPECT_EQ(mappedLibraries("Svg"), svgBefore);
+    EXPECT_EQ(mappedLibraries("/plugins/i"), pluginsBefore); // imageformats/, iconengines/
+
     const QList<QAbstractButton *> buttons = w.findChildren<QAbstractButton *>();
     ASSERT_GE(buttons.size(), 17);
     for (QAbstractButton *b : buttons) {
         SCOPED_TRACE(b->objectName().toStdString());
         EXPECT_TRUE(b->icon().availableSizes().contains(b->iconSize()));
     }
-    // QIcon takes NAME@2x.png on screens of twice the density.
+
+    // Each picture also comes at twice its size, for screens of twice the density.
     const QStringList pictures = QDir(QStringLiteral(":/icons")).entryList({QStringLiteral("*.png")});
     for (const QString &name : pictures) {
         if (name.endsWith(QLatin1String("@2x.png")))
             continue;
         SCOPED_TRACE(name.toStdString());
-        const QImage picture(QStringLiteral(":/icons/") + name);
-        const QImage twice(QStringLiteral(":/icons/") + QString(name).replace(QLatin1String(".png"), QLatin1String("@2x.png")));
+        const QPixmap picture = resources::picture(QStringLiteral(":/icons/") + name, 1);
+        const QPixmap twice = resources::picture(QStringLiteral(":/icons/") + name, 2);
         EXPECT_FALSE(picture.isNull());
         EXPECT_EQ(twice.size(), picture.size() * 2);
     }
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    const QByteArray mapped = maps.readAll();
-    EXPECT_FALSE(mapped.contains("libQt6Svg")) << "the SVG library is loaded";
-    EXPECT_FALSE(mapped.contains("libqsvg")) << "an SVG plugin is loaded";
 }
 
 // The window shows before any dialog is made: each is made on its first use,
