@@ -4,6 +4,7 @@
 #include "sim/Control.h"
 #include "sim/DataAreas.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,7 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const sim::Control::Result result = control.execute(line);
         if (result.quit)
             break;
-        if (result.lines.isEmpty() != line.trimmed().isEmpty())
+        // Blank: nothing but spaces, tabs and carriage returns (the words'
+        // separators; other white space is a word like any other).
+        const bool blank = std::all_of(line.begin(), line.end(), [](QChar c) {
+            return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+        });
+        if (result.lines.isEmpty() != blank)
             __builtin_trap();
         const bool refused = !result.lines.isEmpty() && result.lines.first().text.startsWith(QLatin1String("error: "));
         if (refused && (areas.bytes(sim::Area::Input) != input || areas.bytes(sim::Area::Output) != output))
