@@ -1,7 +1,6 @@
 #include "core/project/ProjectFiles.h"
 
 #include "core/base/Paths.h"
-#include "core/project/ProjectTables.h"
 
 namespace {
 
@@ -30,7 +29,7 @@ ProjectFiles ProjectFiles::inFolder(const QString &folder)
 {
     ProjectFiles p;
     p.parGen = joinPath(folder, QLatin1StringView(projectfile::kParGen));
-    for (const TableSchema *schema : projecttables::all())
-        p.table(schema->id) = joinPath(folder, schema->fileName);
+    for (int i = 0; i < kTableCount; ++i)
+        p.table(TableId(i)) = joinPath(folder, QLatin1StringView(projectfile::kTableFiles[i]));
     return p;
 }
