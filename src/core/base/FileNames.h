@@ -17,12 +17,6 @@ inline constexpr char kSnmpTrap[] = "SNMP_Trap.xml";
 enum class TableId : unsigned char { SdoServer, SdoClient, Pdo, NodeGuard, Restart, SnmpTrap };
 inline constexpr int kTableCount = 6;
 
-namespace projectfile {
-// The file of each table, in TableId order (the schemas name the same ones;
-// this list spares building them where only the names are wanted).
-inline constexpr const char *kTableFiles[kTableCount] = {kSdoServer, kSdoClient, kPdo, kNodeGuard, kRestart, kSnmpTrap};
-} // namespace projectfile
-
 // Row attributes, list elements and root elements of the project files: the
 // spelling shared by the table schemas, the compiler, the MIB and EDS
 // writers and the check. Each reader keeps its own rules.

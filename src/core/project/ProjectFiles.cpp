@@ -13,6 +13,12 @@ QString ProjectFiles::*memberOf(TableId id)
     return kMembers[int(id)];
 }
 
+// The file of each table, in TableId order (the schemas name the same ones;
+// this list spares building them where only the names are wanted).
+constexpr const char *kTableFiles[kTableCount] = {projectfile::kSdoServer, projectfile::kSdoClient,
+                                                  projectfile::kPdo,       projectfile::kNodeGuard,
+                                                  projectfile::kRestart,   projectfile::kSnmpTrap};
+
 } // namespace
 
 QString &ProjectFiles::table(TableId id)
@@ -30,6 +36,6 @@ ProjectFiles ProjectFiles::inFolder(const QString &folder)
     ProjectFiles p;
     p.parGen = joinPath(folder, QLatin1StringView(projectfile::kParGen));
     for (int i = 0; i < kTableCount; ++i)
-        p.table(TableId(i)) = joinPath(folder, QLatin1StringView(projectfile::kTableFiles[i]));
+        p.table(TableId(i)) = joinPath(folder, QLatin1StringView(kTableFiles[i]));
     return p;
 }
