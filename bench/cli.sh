@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tessel-cli on the benchmarks' full project against `cat` of the project's
-# files: the medians of RUNS interleaved runs of each and their ratio, for
-# compile, check, mib and eds, and for --version.
+# files: the medians of the processor time of RUNS interleaved runs of each
+# and their ratio, for compile, check, mib and eds, and for --version.
 #   bench/cli.sh [BUILD_DIR] [RUNS]      (default build/release, 21)
 set -euo pipefail
 build=${1:-build/release}
@@ -15,13 +15,13 @@ trap 'rm -rf "$work"' EXIT
 "$build/bench/full_project" "$work/project"
 files=("$work"/project/*.xml)
 
-# Milliseconds of one run of the command, its output thrown away.
+# Processor time (user + system) of one run of the command in microseconds,
+# its output thrown away: unlike the wall clock, other load on the machine
+# hardly moves it.
 run_ms() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1 || true
-  end=$(date +%s%N)
-  echo $(( (end - start) / 1000 ))
+  local TIMEFORMAT='%3U %3S' t
+  t=$({ time "$@" >/dev/null 2>&1; } 2>&1 || true)
+  awk -v t="$t" 'BEGIN {split(t, p, " "); printf "%d\n", (p[1] + p[2]) * 1000000}'
 }
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 
