@@ -20,19 +20,26 @@
 
 namespace {
 
+// An editor as the main window makes it: its file in the workspace's project.
+template <class Editor>
+std::unique_ptr<TableEditorDialog> editorOf(Workspace &ws, QString ProjectFiles::*file, Prompter &prompter)
+{
+    return std::make_unique<Editor>([&ws, file] { return ws.files.*file; }, ws.strings, prompter);
+}
+
 std::unique_ptr<TableEditorDialog> makeEditor(int which, Workspace &ws, Prompter &prompter)
 {
     switch (which) {
     case 0:
-        return std::make_unique<TFSet_SDO_Server_Access>(ws, prompter);
+        return editorOf<TFSet_SDO_Server_Access>(ws, &ProjectFiles::sdoServer, prompter);
     case 1:
-        return std::make_unique<TFSet_SDO_Client_Access>(ws, prompter);
+        return editorOf<TFSet_SDO_Client_Access>(ws, &ProjectFiles::sdoClient, prompter);
     case 2:
-        return std::make_unique<TFSet_PDO_Access>(ws, prompter);
+        return editorOf<TFSet_PDO_Access>(ws, &ProjectFiles::pdo, prompter);
     case 3:
-        return std::make_unique<TFNodeGuard>(ws, prompter);
+        return editorOf<TFNodeGuard>(ws, &ProjectFiles::nodeGuard, prompter);
     default:
-        return std::make_unique<TFReStart_Devices>(ws, prompter);
+        return editorOf<TFReStart_Devices>(ws, &ProjectFiles::restart, prompter);
     }
 }
 
@@ -63,7 +70,7 @@ void BM_ShowOpenConfiguration(benchmark::State &state)
     for (int i = 0; i < int(state.range(0)); ++i)
         QDir(ws.projectsFolder).mkdir(QStringLiteral("Project_%1").arg(i, 5, 10, QLatin1Char('0')));
     ScriptedPrompter prompter;
-    TFOpenConf dialog(ws, prompter);
+    TFOpenConf dialog(ws.projectsFolder, [&ws] { return ws.projectName; }, ws.strings, prompter);
     for (auto _ : state) {
         dialog.show();
         QApplication::processEvents();
