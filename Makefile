@@ -32,7 +32,7 @@ bench: deps
 
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
-	@cmake --build --preset fuzz -j $(JOBS)
+	@cmake --build --preset fuzz -j $(JOBS) --target fuzz_all
 
 # Every fuzz target for SECONDS seconds each, from the seeds in fuzz/corpus.
 SECONDS ?= 60

@@ -4,19 +4,33 @@
 // a grid without crashing.
 #include "core/canopen/CanopenTables.h"
 #include "core/snmp/SnmpTable.h"
+#include "core/tables/GridModel.h"
 #include "core/tables/GridOps.h"
 #include "core/tables/TableCsv.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    for (const TableSchema *schema : {&canopen::sdoServerSchema(), &canopen::sdoClientSchema(), &canopen::pdoSchema(),
-                                      &canopen::nodeGuardSchema(), &canopen::restartSchema(), &snmp::schema()}) {
+    // The tables are built once (building their grids cost more than the rest
+    // of a run); applying a CSV sets every row of its grid, so nothing of an
+    // earlier run is left in what is compared.
+    static const TableSchema *const schemas[] = {&canopen::sdoServerSchema(), &canopen::sdoClientSchema(),
+                                                 &canopen::pdoSchema(),       &canopen::nodeGuardSchema(),
+                                                 &canopen::restartSchema(),   &snmp::schema()};
+    static std::vector<std::unique_ptr<TableFile>> tables;
+    if (tables.empty())
+        for (const TableSchema *schema : schemas)
+            tables.push_back(std::make_unique<TableFile>(*schema));
+    for (size_t i = 0; i < std::size(schemas); ++i) {
+        const TableSchema *schema = schemas[i];
+        TableFile &table = *tables[i];
         for (int list = 0; list < schema->lists.size(); ++list) {
-            TableFile table(*schema);
             ListCsv rows;
             try {
                 rows = readListCsv(*schema, list, bytes);
@@ -32,7 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     __builtin_trap();
         }
     }
-    TableFile snmpTable(snmp::schema());
-    Grid_Paste_Block(snmpTable.grid(0), 1, 1, parseBlock(QString::fromUtf8(bytes)));
+    // The paste, into a short grid of the SNMP read list's columns (made
+    // anew, so that no earlier paste is left in it): blocks run past its end.
+    static const QList<GridColumn> snmpColumns = snmp::schema().gridColumns(0);
+    GridModel pasteGrid(16, snmpColumns);
+    Grid_Paste_Block(pasteGrid, 1, 1, parseBlock(QString::fromUtf8(bytes)));
     return 0;
 }

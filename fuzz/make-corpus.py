@@ -93,6 +93,23 @@ SEEDS = {
                                                + "\0" * 10 + "temp1" + "\0" * 11 + "\x14\x01\xa8\xc0"),
                     "bad-checksum": bank_overlay(40, "\xc0\xa8\x00\x05", fix_checksum=False),
                     "short": "\0" + "\0" * 64},
+    "csv": {"sdo-read-semicolon": "Index;SubIndex;NByte;Address_B1;Address_B2;Address_B3;Address_B4;Mnemonic\r\n"
+                                  "0x2000;1;4;0;1;2;3;speed\r\n0x2001;0;1;4;;;;\"a;b\"\r\n",
+            "sdo-read-comma": "Mnemonic,Index,SubIndex,NByte,Address_B1,Address_B2,Address_B3,Address_B4\r\n"
+                              "\"x \"\"y\"\"\",0x3000,1,2,0,1,,\r\n",
+            "pdo-tab": "COB-ID\tADD_ID\tDimension\tAddress_B1\tAddress_B2\tTimeOut\tMnemonic\n0x201\tN\t2\t10\t11\t100\trx\n",
+            "node-guard-semicolon": "NodeID;GuardTime;LifeTimeFactor;Mnemonic\n2;1000;3;n2\n3;500;2;\n"},
+    "sim_control": {"lines": "set input 0 01 02 03\nget input 0 3\nset output 0x10 a0b1\nget output 16 2\n"
+                             "trap 1\ntrap 9\nhelp\nset input 63 0102\nget input x 1\n\nquit\n"},
+    # Frames: identifier (2 bytes), length | 0x10 for a remote frame, data.
+    "sim_can_frames": {"nmt-sdo": "\x00\x00\x02\x01\x05"                      # NMT start
+                                  "\x06\x05\x08\x40\x00\x20\x01\x00\x00\x00\x00"  # upload 2000:01
+                                  "\x06\x05\x08\x40\x02\x20\x00\x00\x00\x00\x00"  # upload 2002:00, segmented
+                                  "\x06\x05\x08\x60\x00\x00\x00\x00\x00\x00\x00"
+                                  "\x06\x05\x08\x23\x00\x21\x00\x01\x02\x03\x04"  # download 2100:00
+                                  "\x07\x05\x10",                                  # node guarding of this node
+                       "pdo-sync": "\x00\x00\x02\x01\x00\x02\x00\x08\x01\x02\x03\x04\x05\x06\x07\x08"
+                                   "\x03\x05\x02\xaa\xbb\x00\x80\x00\x07\x07\x01\x05\x07\x09\x01\x85"},
     "version_answer": {"ok": "HTTP/1.0 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 10\r\n\r\nVer. 1.003",
                        "moved": "HTTP/1.1 302 Found\r\nLocation: /x\r\n\r\n"},
 }
@@ -103,7 +120,7 @@ def main():
     for target, seeds in SEEDS.items():
         os.makedirs(os.path.join(OUT, target))
         for name, text in seeds.items():
-            binary = (target == "language_file" and name == "cp1252") or target == "bank_reader"
+            binary = (target == "language_file" and name == "cp1252") or target in ("bank_reader", "sim_can_frames")
             encoding = "latin-1" if binary else "utf-8"
             with open(os.path.join(OUT, target, name), "wb") as f:
                 f.write(text.encode(encoding))

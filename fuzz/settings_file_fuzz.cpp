@@ -20,7 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return 0;
         f.write(reinterpret_cast<const char *>(data), qint64(size));
     }
-    Workspace ws;
+    // A workspace as a fresh start makes it, copied from one made once:
+    // making one builds its string table, which cost more than the rest.
+    static const Workspace fresh;
+    Workspace ws = fresh;
     const bool read = settings::read(ws, path);
     if (read && fuzzcheck::checkerRefuses(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))))
         __builtin_trap();
@@ -31,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return 0;
         f.write(again);
     }
-    Workspace back;
+    Workspace back = fresh;
     settings::read(back, path);
     if (back.projectName != ws.projectName || back.languageName != ws.languageName)
         __builtin_trap();

@@ -1,7 +1,7 @@
 // Any bytes as the version service's answer: parsing, decoding and the
 // answer rule must hold up.
 #include "core/base/Trim.h"
-#include "core/options/VersionCheck.h"
+#include "core/options/VersionAnswer.h"
 
 #include <cstddef>
 #include <cstdint>

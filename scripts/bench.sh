@@ -10,3 +10,13 @@ for b in "$dir"/bench/bench_*; do
   QT_QPA_PLATFORM=offscreen "$b"
 done
 [ $found -eq 1 ] || echo "no benchmarks built"
+# Start-up against a bare Qt window, on a virtual display of its own.
+if command -v xvfb-run >/dev/null && [ -x "$dir/bench/startup_watch" ]; then
+  echo "== startup"
+  bash "$(dirname "$0")/../bench/startup.sh" "$dir"
+fi
+# The command line against `cat` of the project's files.
+if [ -x "$dir/bench/full_project" ]; then
+  echo "== cli"
+  bash "$(dirname "$0")/../bench/cli.sh" "$dir"
+fi

@@ -4,10 +4,10 @@
 set -euo pipefail
 
 packages=(
-  g++ clang cmake ninja-build pkgconf ccache
+  g++ clang lld cmake ninja-build pkgconf ccache
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins qt6-translations-l10n
   libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core libxcb1-dev
   snmp snmptrapd smitools python3-pysmi
   libsnmp-dev qt6-serialbus-dev
   dpkg-dev fakeroot file lintian desktop-file-utils appstream

@@ -42,7 +42,7 @@ for size in 48 128 256; do
     || fail "the ${size} px icon is not a $size x $size PNG"
 done
 depends="$(dpkg-deb -f "$deb" Depends)"
-for lib in libqt6widgets6 libqt6svg6 libpugixml1v5 libsnmp40; do
+for lib in libqt6widgets6 libpugixml1v5 libsnmp40; do
   grep -q "$lib" <<<"$depends" || fail "Depends does not name $lib: $depends"
 done
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop entry"

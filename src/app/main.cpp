@@ -8,11 +8,11 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/widgets/BaseDialog.h"
 #include "ui/widgets/MessageBoxPrompter.h"
+#include "ui/widgets/Resources.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QIcon>
 #include <QScreen>
 #include <cstdio>
 #include <cstdlib>
@@ -113,7 +113,7 @@ int main(int argc, char *argv[])
     const QString dataFolder = programfolder::installedDataFolder(QCoreApplication::applicationDirPath());
 
     MainWindow window(prompter, choice.folder, programfolder::shippedLanguageFolder(dataFolder));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/logo.svg")));
+    QApplication::setWindowIcon(resources::icon(QStringLiteral(":/logo_128.png")));
     prompter.setFallbackParent(&window);
     prompter.setStrings(&window.workspace().strings);
     // A command line that names what is not there is answered on the

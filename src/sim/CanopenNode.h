@@ -64,6 +64,11 @@ public:
     void setTrace(bool on) { m_trace = on; }
     NmtState state() const { return m_state; }
 
+    // Takes one frame as if it came from the bus; the bus's frames come this
+    // way. Without start() there is no bus: what the node answers is dropped
+    // (the fuzz target drives the node so).
+    void receiveFrame(const QCanBusFrame &frame) { handle(frame); }
+
 signals:
     void event(const sim::Event &event);
 

@@ -49,7 +49,9 @@ Control::Control(DataAreas &areas, TrapFunction trap) : m_areas(areas), m_trap(s
 
 Control::Result Control::execute(const QString &line)
 {
-    const QStringList words = line.split(QRegularExpression(QStringLiteral("[ \\t\\r]+")), Qt::SkipEmptyParts);
+    // Compiled once: compiling it took longer than running a line.
+    static const QRegularExpression blanks(QStringLiteral("[ \\t\\r]+"));
+    const QStringList words = line.split(blanks, Qt::SkipEmptyParts);
     if (words.isEmpty())
         return {};
     const QString &command = words.first();

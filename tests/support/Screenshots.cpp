@@ -446,6 +446,7 @@ void saveAllWindows(MainWindow &window, const QString &out)
     window.showProjectLines();
     save(&window, out, QStringLiteral("main_with_project"));
 
+    window.makeAllDialogs(); // the window makes them on first use
     const QList<QDialog *> dialogs = window.findChildren<QDialog *>(Qt::FindDirectChildrenOnly);
     for (QDialog *d : dialogs) {
         const QString name = QString::fromLatin1(d->metaObject()->className());

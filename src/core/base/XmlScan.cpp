@@ -1,5 +1,6 @@
 #include "core/base/XmlScan.h"
 
+#include <cstring>
 #include <vector>
 
 namespace xml::scan {
@@ -46,7 +47,10 @@ public:
 
 private:
     char at(qsizetype k) const { return m_i + k < m_n ? m_p[m_i + k] : '\0'; }
-    bool ahead(QByteArrayView s) const { return QByteArrayView(m_p + m_i, m_n - m_i).startsWith(s); }
+    bool ahead(QByteArrayView s) const
+    {
+        return m_n - m_i >= s.size() && std::memcmp(m_p + m_i, s.data(), size_t(s.size())) == 0;
+    }
     bool atEnd() const { return m_i >= m_n; }
 
     bool fail(const char *reason)
@@ -312,10 +316,13 @@ private:
             QByteArrayView attribute;
             if (!name(attribute))
                 return false;
-            if (attribute.startsWith("xmlns"))
+            // Compared in place: rows carry a dozen attributes or more, and
+            // Qt's general comparisons cost a call each.
+            if (attribute.size() >= 5 && std::memcmp(attribute.data(), "xmlns", 5) == 0)
                 return unsure();
             for (const QByteArrayView &seen : m_attributes)
-                if (seen == attribute)
+                if (seen.size() == attribute.size()
+                    && std::memcmp(seen.data(), attribute.data(), size_t(seen.size())) == 0)
                     return fail("attribute redefined");
             m_attributes.push_back(attribute);
             skipSpace();

@@ -4,6 +4,7 @@
 #include "core/lang/StringTable.h"
 #include "core/tables/TableFile.h"
 
+#include <QHash>
 #include <algorithm>
 
 namespace devfiles {
@@ -25,13 +26,25 @@ QString entryText(quint16 index, quint32 sub)
     return QStringLiteral("0x%1:%2").arg(hex(index, 4), hex(sub, 2));
 }
 
-const EdsVariable *findVariable(const EdsDevice &d, quint16 index, quint8 sub)
+// The device's variables by index and sub-index, the first of equal ones as
+// a walk in order meets it: the PDO search asks for a thousand entries and
+// more, each of which a walk through every variable would look for.
+class Variables
 {
-    for (const EdsVariable &v : d.variables)
-        if (v.index == index && v.sub == sub)
-            return &v;
-    return nullptr;
-}
+public:
+    explicit Variables(const EdsDevice &d)
+    {
+        m_byEntry.reserve(d.variables.size());
+        for (const EdsVariable &v : d.variables)
+            if (!m_byEntry.contains(key(v.index, v.sub)))
+                m_byEntry.insert(key(v.index, v.sub), &v);
+    }
+    const EdsVariable *find(quint16 index, quint8 sub) const { return m_byEntry.value(key(index, sub), nullptr); }
+
+private:
+    static quint32 key(quint16 index, quint8 sub) { return quint32(index) << 8 | sub; }
+    QHash<quint32, const EdsVariable *> m_byEntry;
+};
 
 // Address_B1 .. Address_Bn of a row, from `next`, which moves on.
 void addAddresses(ImportRow &row, int bytes, int &next)
@@ -48,9 +61,9 @@ bool isDummy(quint16 index)
 
 // The mapped bytes of a mapping object into `pdo`, or the reason why they
 // cannot be used.
-void mapBytes(const EdsDevice &d, quint16 mapping, int nodeId, const StringTable &strings, DevicePdo &pdo)
+void mapBytes(const Variables &d, quint16 mapping, int nodeId, const StringTable &strings, DevicePdo &pdo)
 {
-    const EdsVariable *count = findVariable(d, mapping, 0);
+    const EdsVariable *count = d.find(mapping, 0);
     const std::optional<quint32> n = count ? resolveEdsValue(count->defaultValue, nodeId) : std::nullopt;
     if (!n || *n > 64) {
         pdo.refusal = strings.text(Str::EdsNoDefault).arg(entryText(mapping, 0));
@@ -60,7 +73,7 @@ void mapBytes(const EdsDevice &d, quint16 mapping, int nodeId, const StringTable
     int total = 0;
     QString dummyRefusal;
     for (quint32 k = 1; k <= *n; ++k) {
-        const EdsVariable *entry = findVariable(d, mapping, quint8(k));
+        const EdsVariable *entry = d.find(mapping, quint8(k));
         const std::optional<quint32> value = entry ? resolveEdsValue(entry->defaultValue, nodeId) : std::nullopt;
         if (!value) {
             pdo.refusal = strings.text(Str::EdsNoDefault).arg(entryText(mapping, k));
@@ -96,10 +109,10 @@ void mapBytes(const EdsDevice &d, quint16 mapping, int nodeId, const StringTable
 
 // The PDO of communication object `comm` and mapping object `mapping`, or
 // nothing when the device has no such PDO.
-std::optional<DevicePdo> devicePdo(const EdsDevice &d, int list, quint16 comm, quint16 mapping, int nodeId,
+std::optional<DevicePdo> devicePdo(const Variables &d, int list, quint16 comm, quint16 mapping, int nodeId,
                                    const StringTable &strings)
 {
-    const EdsVariable *cob = findVariable(d, comm, 1);
+    const EdsVariable *cob = d.find(comm, 1);
     if (!cob)
         return std::nullopt;
     DevicePdo pdo;
@@ -183,13 +196,14 @@ QString DevicePdo::label(const StringTable &strings) const
 QList<DevicePdo> devicePdos(const EdsDevice &device, int nodeId, const StringTable &strings)
 {
     QList<DevicePdo> pdos;
+    const Variables variables(device);
     // The device's transmit PDOs first: the gateway receives them.
     for (int list : {0, 1}) {
         const quint16 comm = list == 0 ? 0x1800 : 0x1400;
         const quint16 mapping = list == 0 ? 0x1A00 : 0x1600;
         for (int i = 0; i < 512; ++i) {
             std::optional<DevicePdo> pdo =
-                devicePdo(device, list, quint16(comm + i), quint16(mapping + i), nodeId, strings);
+                devicePdo(variables, list, quint16(comm + i), quint16(mapping + i), nodeId, strings);
             if (!pdo)
                 continue;
             pdo->number = i + 1;

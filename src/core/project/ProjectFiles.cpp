@@ -1,7 +1,6 @@
 #include "core/project/ProjectFiles.h"
 
 #include "core/base/Paths.h"
-#include "core/project/ProjectTables.h"
 
 namespace {
 
@@ -13,6 +12,12 @@ QString ProjectFiles::*memberOf(TableId id)
         &ProjectFiles::nodeGuard, &ProjectFiles::restart,   &ProjectFiles::snmpTrap};
     return kMembers[int(id)];
 }
+
+// The file of each table, in TableId order (the schemas name the same ones;
+// this list spares building them where only the names are wanted).
+constexpr const char *kTableFiles[kTableCount] = {projectfile::kSdoServer, projectfile::kSdoClient,
+                                                  projectfile::kPdo,       projectfile::kNodeGuard,
+                                                  projectfile::kRestart,   projectfile::kSnmpTrap};
 
 } // namespace
 
@@ -38,7 +43,7 @@ ProjectFiles ProjectFiles::inFolder(const QString &folder)
 {
     ProjectFiles p;
     p.parGen = joinPath(folder, QLatin1StringView(projectfile::kParGen));
-    for (const TableSchema *schema : projecttables::all())
-        p.table(schema->id) = joinPath(folder, schema->fileName);
+    for (int i = 0; i < kTableCount; ++i)
+        p.table(TableId(i)) = joinPath(folder, QLatin1StringView(kTableFiles[i]));
     return p;
 }

@@ -3,6 +3,8 @@
 #include "core/base/Trim.h"
 #include "core/tables/GridUndo.h"
 
+#include <cstdio>
+
 namespace {
 const QString kChecked = QStringLiteral("Y");
 const QString kUnchecked = QStringLiteral("N");
@@ -108,11 +110,20 @@ void GridModel::reset()
 {
     willChange();
     beginResetModel();
-    for (int i = 0; i < m_rows; ++i) {
-        QStringList &r = m_cells[i];
-        r[0] = QString::number(i + 1);
-        for (int c = 1; c < r.size(); ++c)
-            r[c] = m_columns.at(c).initial;
+    // Editors reset their grids on every showing: the row numbers, which
+    // rarely change, are compared instead of made anew, and the initial
+    // texts are shared, not copied.
+    const GridColumn *columns = m_columns.constData();
+    int number = 0;
+    for (QStringList &r : m_cells) {
+        ++number;
+        QString *cells = r.data();
+        char digits[16];
+        const int length = std::snprintf(digits, sizeof digits, "%d", number);
+        if (cells[0] != QLatin1StringView(digits, length))
+            cells[0] = QString::number(number);
+        for (qsizetype c = 1; c < r.size(); ++c)
+            cells[c] = columns[c].initial;
     }
     endResetModel();
     didChange();

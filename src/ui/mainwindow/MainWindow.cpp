@@ -23,7 +23,7 @@
 #include "ui/widgets/Resources.h"
 #include "ui/options/AboutDialog.h"
 #include "ui/options/OptionsDialog.h"
-#include "core/options/VersionCheck.h"
+#include "net/VersionCheck.h"
 #include "ui/params/ParGenDialog.h"
 #include "ui/overview/ProjectOverviewWindow.h"
 #include "ui/try/TryWindow.h"
@@ -111,8 +111,10 @@ struct MainWindow::Action
     const char *icon;
     Caption caption; // Step, Band: button text; Icon: hint
     bool needsProject;
-    // The entry's dialog, made hidden with the window (nullptr: none).
+    // The entry's dialog, made hidden on its first use (nullptr: none), and
+    // the class it makes.
     BaseDialog *(*create)(MainWindow &);
+    const QMetaObject *dialogClass;
     // What the button does; `dialog` is the entry's own.
     void (*run)(MainWindow &, BaseDialog *dialog);
 };
@@ -127,20 +129,21 @@ void runOwnDialog(MainWindow &w, BaseDialog *dialog)
 }
 
 constexpr MainWindow::Action kActions[] = {
-    {Kind::Icon, 0, 516, kNoCaption, "Btn_Info", ":/icons/info.svg", text(Str::InfoHint), false,
-     [](MainWindow &w) -> BaseDialog * { return new TFAbout(&w); }, runOwnDialog},
-    {Kind::Icon, 0, 574, kNoCaption, "Btn_Opz", ":/icons/options.svg", text(Str::OptionsHint), false,
+    {Kind::Icon, 0, 516, kNoCaption, "Btn_Info", ":/icons/info.png", text(Str::InfoHint), false,
+     [](MainWindow &w) -> BaseDialog * { return new TFAbout(&w); }, &TFAbout::staticMetaObject, runOwnDialog},
+    {Kind::Icon, 0, 574, kNoCaption, "Btn_Opz", ":/icons/options.png", text(Str::OptionsHint), false,
      [](MainWindow &w) -> BaseDialog * {
          Workspace &ws = w.workspace();
          auto *options = new TFOptions({ws.languageName, ws.internetEnabled, ws.updateCheckEnabled},
                                        ws.languageFolders(), ws.strings, w.prompter(), &w);
          options->setChangeLanguage([&w] { w.Change_Language(); });
+         options->setVersionCheck(w.versionCheck());
          return options;
-     },
+     }, &TFOptions::staticMetaObject,
      [](MainWindow &w, BaseDialog *) { w.runOptions(); }},
-    {Kind::Icon, 0, 632, kNoCaption, "Btn_Close", ":/icons/close.svg", text(Str::CloseHint), false, nullptr,
+    {Kind::Icon, 0, 632, kNoCaption, "Btn_Close", ":/icons/close.png", text(Str::CloseHint), false, nullptr, nullptr,
      [](MainWindow &w, BaseDialog *) { w.close(); }},
-    {Kind::Step, 1, 0, text(Str::Step1Label), "Btn_New", ":/icons/new.svg", text(Str::NewConfButton), false,
+    {Kind::Step, 1, 0, text(Str::Step1Label), "Btn_New", ":/icons/new.png", text(Str::NewConfButton), false,
      [](MainWindow &w) -> BaseDialog * {
          Workspace &ws = w.workspace();
          TFNewConf::Actions actions;
@@ -151,48 +154,48 @@ constexpr MainWindow::Action kActions[] = {
              return compiler::createProjectFromBankImages(ws, name, bank1, bank2, notes, error);
          };
          return new TFNewConf(std::move(actions), ws.strings, w.prompter(), &w);
-     },
+     }, &TFNewConf::staticMetaObject,
      [](MainWindow &w, BaseDialog *) { w.Create_New_Project(); }},
-    {Kind::Step, 1, 1, kNoCaption, "Btn_Open", ":/icons/open.svg", text(Str::OpenConfButton), false,
+    {Kind::Step, 1, 1, kNoCaption, "Btn_Open", ":/icons/open.png", text(Str::OpenConfButton), false,
      [](MainWindow &w) -> BaseDialog * {
          Workspace &ws = w.workspace();
          return new TFOpenConf(ws.projectsFolder, [&ws] { return ws.projectName; }, ws.strings, w.prompter(), &w);
-     },
+     }, &TFOpenConf::staticMetaObject,
      [](MainWindow &w, BaseDialog *) { w.Open_Project(); }},
-    {Kind::Step, 2, 0, text(Str::Step2Label), "Btn_Prm_Gen", ":/icons/params.svg", text(Str::SetCommunicationButton), true,
+    {Kind::Step, 2, 0, text(Str::Step2Label), "Btn_Prm_Gen", ":/icons/params.png", text(Str::SetCommunicationButton), true,
      [](MainWindow &w) -> BaseDialog * {
          Workspace &ws = w.workspace();
          return new TFParGen([&ws] { return ws.files.parGen; }, ws.strings, w.prompter(), &w);
-     },
+     }, &TFParGen::staticMetaObject,
      runOwnDialog},
-    {Kind::Step, 3, 0, text(Str::Step3Label), "Btn_SDO_Server_CANopen", ":/icons/sdoserver.svg", text(Str::SdoServerButton), true,
-     [](MainWindow &w) { return makeEditor<TFSet_SDO_Server_Access>(w, &ProjectFiles::sdoServer); }, runOwnDialog},
-    {Kind::Step, 4, 0, text(Str::Step4Label), "Btn_SDO_Client_CANopen", ":/icons/sdoclient.svg", text(Str::SdoClientButton), true,
-     [](MainWindow &w) { return makeEditor<TFSet_SDO_Client_Access>(w, &ProjectFiles::sdoClient); }, runOwnDialog},
-    {Kind::Step, 5, 0, text(Str::Step5Label), "Btn_PDO_CANopen", ":/icons/pdo.svg", text(Str::PdoButton), true,
-     [](MainWindow &w) { return makeEditor<TFSet_PDO_Access>(w, &ProjectFiles::pdo); }, runOwnDialog},
-    {Kind::Step, 6, 0, text(Str::Step6Label), "Btn_NodeGuard_CANopen", ":/icons/nodeguard.svg", fixedText("Set Node Guarding"), true,
-     [](MainWindow &w) { return makeEditor<TFNodeGuard>(w, &ProjectFiles::nodeGuard); }, runOwnDialog},
-    {Kind::Step, 7, 0, text(Str::Step7Label), "Btn_ReStart_Devices_CANopen", ":/icons/restart.svg", fixedText("ReStart Devices"), true,
-     [](MainWindow &w) { return makeEditor<TFReStart_Devices>(w, &ProjectFiles::restart); }, runOwnDialog},
-    {Kind::Step, 8, 0, text(Str::Step8Label), "Btn_SNMP_Trap", ":/icons/snmp.svg", text(Str::SnmpButton), true,
-     [](MainWindow &w) { return makeEditor<TFSNMP_Trap_Access>(w, &ProjectFiles::snmpTrap); }, runOwnDialog},
-    {Kind::Step, 9, 0, fixedText("Step 9"), "Btn_SNMP_MIB", ":/icons/mib.svg", text(Str::MibButton), true, nullptr,
+    {Kind::Step, 3, 0, text(Str::Step3Label), "Btn_SDO_Server_CANopen", ":/icons/sdoserver.png", text(Str::SdoServerButton), true,
+     [](MainWindow &w) { return makeEditor<TFSet_SDO_Server_Access>(w, &ProjectFiles::sdoServer); }, &TFSet_SDO_Server_Access::staticMetaObject, runOwnDialog},
+    {Kind::Step, 4, 0, text(Str::Step4Label), "Btn_SDO_Client_CANopen", ":/icons/sdoclient.png", text(Str::SdoClientButton), true,
+     [](MainWindow &w) { return makeEditor<TFSet_SDO_Client_Access>(w, &ProjectFiles::sdoClient); }, &TFSet_SDO_Client_Access::staticMetaObject, runOwnDialog},
+    {Kind::Step, 5, 0, text(Str::Step5Label), "Btn_PDO_CANopen", ":/icons/pdo.png", text(Str::PdoButton), true,
+     [](MainWindow &w) { return makeEditor<TFSet_PDO_Access>(w, &ProjectFiles::pdo); }, &TFSet_PDO_Access::staticMetaObject, runOwnDialog},
+    {Kind::Step, 6, 0, text(Str::Step6Label), "Btn_NodeGuard_CANopen", ":/icons/nodeguard.png", fixedText("Set Node Guarding"), true,
+     [](MainWindow &w) { return makeEditor<TFNodeGuard>(w, &ProjectFiles::nodeGuard); }, &TFNodeGuard::staticMetaObject, runOwnDialog},
+    {Kind::Step, 7, 0, text(Str::Step7Label), "Btn_ReStart_Devices_CANopen", ":/icons/restart.png", fixedText("ReStart Devices"), true,
+     [](MainWindow &w) { return makeEditor<TFReStart_Devices>(w, &ProjectFiles::restart); }, &TFReStart_Devices::staticMetaObject, runOwnDialog},
+    {Kind::Step, 8, 0, text(Str::Step8Label), "Btn_SNMP_Trap", ":/icons/snmp.png", text(Str::SnmpButton), true,
+     [](MainWindow &w) { return makeEditor<TFSNMP_Trap_Access>(w, &ProjectFiles::snmpTrap); }, &TFSNMP_Trap_Access::staticMetaObject, runOwnDialog},
+    {Kind::Step, 9, 0, fixedText("Step 9"), "Btn_SNMP_MIB", ":/icons/mib.png", text(Str::MibButton), true, nullptr, nullptr,
      [](MainWindow &w, BaseDialog *) { w.runMibExport(); }},
-    {Kind::Step, 9, 1, kNoCaption, "Btn_CANopen_EDS", ":/icons/eds.svg", text(Str::EdsButton), true, nullptr,
+    {Kind::Step, 9, 1, kNoCaption, "Btn_CANopen_EDS", ":/icons/eds.png", text(Str::EdsButton), true, nullptr, nullptr,
      [](MainWindow &w, BaseDialog *) { w.Build_EDS_File(); }},
-    {Kind::Step, 10, 0, fixedText("Step 10"), "Btn_CreateBin", ":/icons/update.svg", text(Str::UpdateDeviceButton), true,
+    {Kind::Step, 10, 0, fixedText("Step 10"), "Btn_CreateBin", ":/icons/update.png", text(Str::UpdateDeviceButton), true,
      [](MainWindow &w) -> BaseDialog * {
          Workspace &ws = w.workspace();
          return new TFBootTCP({ws.programFolder, ws.masterFolder, [&ws] { return ws.projectFolder; }}, ws.lastIpAddress,
                               ws.strings, w.prompter(), &w);
-     },
+     }, &TFBootTCP::staticMetaObject,
      [](MainWindow &w, BaseDialog *) { w.Update_Device(); }},
     // Below the steps: the whole project at a glance.
-    {Kind::Band, 0, 0, kNoCaption, "Btn_Overview", ":/icons/overview.svg", text(Str::ProjectOverview), true, nullptr,
+    {Kind::Band, 0, 0, kNoCaption, "Btn_Overview", ":/icons/overview.png", text(Str::ProjectOverview), true, nullptr, nullptr,
      [](MainWindow &w, BaseDialog *) { w.showProjectOverview(); }},
     // The project run on this machine by the simulated gateway.
-    {Kind::Band, 0, 1, kNoCaption, "Btn_Try", ":/icons/try.svg", text(Str::TryConfiguration), true,
+    {Kind::Band, 0, 1, kNoCaption, "Btn_Try", ":/icons/try.png", text(Str::TryConfiguration), true,
      [](MainWindow &w) -> BaseDialog * {
          Workspace &ws = w.workspace();
          auto *t = new TryWindow([&ws] { return ws.projectFolder; }, TryWindow::programBesideApplication(), ws.strings,
@@ -210,7 +213,7 @@ constexpr MainWindow::Action kActions[] = {
              w.saveSettingsOrWarn();
          });
          return t;
-     },
+     }, &TryWindow::staticMetaObject,
      [](MainWindow &w, BaseDialog *dialog) { w.showTry(static_cast<TryWindow *>(dialog)); }},
 };
 
@@ -279,7 +282,6 @@ MainWindow::MainWindow(Prompter &prompter, const QString &programFolder, const Q
     Set_Lang();
     Set_Files();
 
-    createDialogs();
     if (!languageProblem.isEmpty())
         m_prompter.warning(m_ws.str(Str::LanguageFileNotRead) + QStringLiteral("\n") + languageProblem);
 }
@@ -399,21 +401,37 @@ void MainWindow::addButton(const Action &action)
         b = tool;
     }
     b->setObjectName(QString::fromLatin1(action.objectName));
-    b->setIcon(QIcon(QString::fromLatin1(action.icon)));
+    b->setIcon(resources::icon(QString::fromLatin1(action.icon)));
     m_actions.insert(b, &action);
     b->installEventFilter(this);
     connect(b, &QAbstractButton::clicked, this, [this, b] { dispatch(b); });
 }
 
-void MainWindow::createDialogs()
+BaseDialog *MainWindow::dialogOf(const Action &action)
 {
-    for (const Action &action : kActions) {
-        if (!action.create)
-            continue;
-        BaseDialog *dialog = action.create(*this);
+    if (!action.create)
+        return nullptr;
+    BaseDialog *dialog = m_dialogOf.value(&action);
+    if (!dialog) {
+        dialog = action.create(*this);
         m_dialogOf.insert(&action, dialog);
         m_dialogs.append(dialog);
     }
+    return dialog;
+}
+
+BaseDialog *MainWindow::dialogOfClass(const QMetaObject &type)
+{
+    for (const Action &action : kActions)
+        if (action.dialogClass && action.dialogClass->inherits(&type))
+            return dialogOf(action);
+    return nullptr;
+}
+
+void MainWindow::makeAllDialogs()
+{
+    for (const Action &action : kActions)
+        dialogOf(action);
 }
 
 QAbstractButton *MainWindow::button(const QString &objectName) const
@@ -504,8 +522,9 @@ void MainWindow::setVersionCheck(std::function<bool()> check)
 void MainWindow::setVersionCheck(version::AsyncCheck check)
 {
     m_versionCheck = check;
-    if (auto *options = dialog<TFOptions>())
-        options->setVersionCheck(std::move(check));
+    for (BaseDialog *d : std::as_const(m_dialogs))
+        if (auto *options = qobject_cast<TFOptions *>(d))
+            options->setVersionCheck(check);
 }
 
 void MainWindow::runDialog(QDialog *dialog)
@@ -548,7 +567,7 @@ void MainWindow::dispatch(QAbstractButton *b)
         if (action->needsProject && !m_ws.hasProject())
             m_prompter.error(QStringLiteral("Error! Project not Valid"));
         else
-            action->run(*this, m_dialogOf.value(action));
+            action->run(*this, dialogOf(*action));
     } catch (const std::exception &e) {
         m_prompter.error(errorText(e, m_ws.strings));
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/options/VersionCheck.h"
+#include "net/VersionCheck.h"
 #include "core/project/Workspace.h"
 #include "ui/widgets/BaseDialog.h"
 
@@ -32,8 +32,8 @@ public:
     static constexpr int kLaterInterval = 7200000;
 
     // Runs the start-up sequence with `programFolder` as the program folder
-    // and the languages of `shippedLanguageFolder` (if any) beside the user's,
-    // then creates every dialog, hidden.
+    // and the languages of `shippedLanguageFolder` (if any) beside the user's.
+    // The dialogs are made on first use, each once, and kept.
     MainWindow(Prompter &prompter, const QString &programFolder, const QString &shippedLanguageFolder = QString(),
                QWidget *parent = nullptr);
     ~MainWindow() override;
@@ -52,17 +52,17 @@ public:
     // Software Options; on OK the settings are saved and the timer follows them.
     void runOptions();
 
-    // The dialog of class T that the action table made (nullptr: none).
+    // The dialog of class T of the action table, made now if it was not yet
+    // (nullptr: the table has none).
     template <class T>
-    T *dialog() const
+    T *dialog()
     {
-        for (BaseDialog *d : m_dialogs)
-            if (T *t = qobject_cast<T *>(d))
-                return t;
-        return nullptr;
+        return qobject_cast<T *>(dialogOfClass(T::staticMetaObject));
     }
-    // Every dialog the action table made, in the table's order.
+    // The dialogs made so far, in the order they were made.
     const QList<BaseDialog *> &dialogs() const { return m_dialogs; }
+    // Makes every dialog of the action table that was not made yet.
+    void makeAllDialogs();
 
     void Set_Lang();
     void Change_Language();
@@ -81,6 +81,7 @@ public:
     // dialog (tests point it elsewhere).
     void setVersionCheck(std::function<bool()> check);
     void setVersionCheck(version::AsyncCheck check);
+    const version::AsyncCheck &versionCheck() const { return m_versionCheck; }
     bool isCheckingVersion() const { return m_checkingVersion; }
 
     // Saves Tessel.xml; on failure the user is told why (the window still closes).
@@ -121,8 +122,10 @@ protected:
 
 private:
     void layOut();
-    void createDialogs();
     void addButton(const Action &action);
+    // The entry's dialog, made on its first use.
+    BaseDialog *dialogOf(const Action &action);
+    BaseDialog *dialogOfClass(const QMetaObject &type);
 
     Workspace m_ws;
     Prompter &m_prompter;
@@ -138,7 +141,7 @@ private:
     QLabel *m_webLink = nullptr;
     QHash<QLabel *, const Action *> m_stepLabels;   // each step's label and its entry
     QHash<QAbstractButton *, const Action *> m_actions;
-    QHash<const Action *, BaseDialog *> m_dialogOf;   // the dialog of each entry that has one
-    QList<BaseDialog *> m_dialogs;                    // in the table's order
+    QHash<const Action *, BaseDialog *> m_dialogOf;   // the dialog of each entry made so far
+    QList<BaseDialog *> m_dialogs;                    // in the order they were made
     ProjectOverview *m_overview = nullptr;
 };

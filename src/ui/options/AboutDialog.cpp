@@ -3,9 +3,9 @@
 #include "ProductIdentity.h"
 #include "core/project/WebLinks.h"
 #include "ui/widgets/ClickLabelWidget.h"
+#include "ui/widgets/Resources.h"
 
 #include <QDesktopServices>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -38,7 +38,7 @@ TFAbout::TFAbout(QWidget *parent)
     m_logo->setGeometry(32, 24, kLogoSize, kLogoSize);
     m_logo->setAlignment(Qt::AlignCenter);
     m_logo->setCursor(Qt::PointingHandCursor);
-    m_logo->setPixmap(QIcon(QStringLiteral(":/logo.svg")).pixmap(QSize(kLogoSize, kLogoSize), devicePixelRatio()));
+    m_logo->setPixmap(resources::picture(QStringLiteral(":/logo.png"), devicePixelRatio()));
     connect(m_logo, &ClickLabel::clicked, this, openHomePage);
 
     m_title = addLabel(QStringLiteral("L_Title"), 128, 24);

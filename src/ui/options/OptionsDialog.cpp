@@ -8,7 +8,7 @@
 #include "core/base/Paths.h"
 #include "core/base/Prompter.h"
 #include "core/base/InputFile.h"
-#include "core/options/VersionCheck.h"
+#include "net/VersionCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>

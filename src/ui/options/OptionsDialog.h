@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/options/VersionCheck.h"
+#include "net/VersionCheck.h"
 #include "ui/widgets/BaseDialog.h"
 
 #include <QStringList>

@@ -561,8 +561,22 @@ void TryWindow::stop()
         setState(State::Stopped);
 }
 
+void TryWindow::setEditors(QWidget *editors)
+{
+    if (m_editors)
+        m_editors->removeEventFilter(this);
+    m_editors = editors;
+    if (m_editors)
+        m_editors->installEventFilter(this);
+    connectEditors();
+}
+
 bool TryWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // A dialog of the editors' window is polished when it first shows: by then
+    // it is whole, and its saves can be connected.
+    if (watched == m_editors && event->type() == QEvent::ChildPolished)
+        connectEditors();
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         auto *button = qobject_cast<QPushButton *>(watched);

@@ -75,9 +75,10 @@ public:
 
     // The prompter for questions (restart after a save, a device's node ID
     // problems) and the window that holds the editors whose saves offer a
-    // restart. Both optional.
+    // restart. Both optional. Editors made later (the main window makes its
+    // dialogs on first use) are heard from the first time they show.
     void setPrompter(Prompter *prompter) { m_prompter = prompter; }
-    void setEditors(QWidget *editors) { m_editors = editors; }
+    void setEditors(QWidget *editors);
 
     // Starts the simulator on the active project (stopping a running one first).
     void start();

@@ -59,6 +59,22 @@ TEST(CliCommandLine, WordsAfterTheCommandAreItsOwn)
     }
 }
 
+// tessel-cli loads Qt Core and nothing of Qt's network or window libraries:
+// the dynamic loader, asked to list what it would load, names none of them.
+TEST(CliCommandLine, LoadsNoNetworkOrWindowLibrary)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TESSEL_BINARY_DIR "/tessel-cli"), {QStringLiteral("--version")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString loaded = QString::fromLocal8Bit(p.readAllStandardOutput());
+    ASSERT_TRUE(loaded.contains(QLatin1String("libQt6Core"))) << loaded.toStdString();
+    for (const char *library : {"libQt6Network", "libQt6Gui", "libQt6Widgets", "libQt6Svg"})
+        EXPECT_FALSE(loaded.contains(QLatin1String(library))) << library;
+}
+
 struct AppRun
 {
     int exitCode = -1;

@@ -7,7 +7,7 @@
 
 #include "core/base/AtomicFile.h"
 #include "core/base/Prompter.h"
-#include "core/options/VersionCheck.h"
+#include "net/VersionCheck.h"
 #include "core/project/Projects.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/params/ParGenDialog.h"

@@ -4,10 +4,16 @@
 #include "core/project/Projects.h"
 #include "ui/project/NewConfDialog.h"
 #include "ui/project/OpenConfDialog.h"
+#include "ui/widgets/Resources.h"
 #include "core/base/Prompter.h"
 #include "core/compiler/Compiler.h"
 
 #include <QAbstractButton>
+#include <QPixmap>
+#include <QSet>
+#include <QFile>
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -366,6 +372,93 @@ TEST(MainWindow, LanguageChangeKeepsFixedCaptions)
     EXPECT_EQ(w.button(QStringLiteral("Btn_ReStart_Devices_CANopen"))->text(), QStringLiteral("ReStart Devices"));
     EXPECT_EQ(text(w, "L_Step9"), QStringLiteral("Step 9"));
     EXPECT_EQ(text(w, "L_Step10"), QStringLiteral("Step 10"));
+}
+
+// The icons are PNGs drawn when building: every button has its picture, at
+// the size it is shown (and at twice that size), and showing the window loads
+// no SVG renderer.
+// The libraries of the process whose path holds `part` (from /proc/self/maps).
+QSet<QByteArray> mappedLibraries(const QByteArray &part)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QSet<QByteArray> found;
+    if (maps.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : maps.readAll().split('\n'))
+            if (line.contains(part))
+                found.insert(line.mid(line.indexOf('/')));
+    return found;
+}
+
+TEST(MainWindow, IconsArePicturesWithoutTheSvgRenderer)
+{
+    // Neither the SVG library nor any image format or icon engine plugin (an
+    // SVG one is among each) is needed to make and show the window. (Tests
+    // run one to a process; run together, an earlier one may have loaded them.)
+    const QSet<QByteArray> svgBefore = mappedLibraries("Svg");
+    const QSet<QByteArray> pluginsBefore = mappedLibraries("/plugins/i");
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    MainWindow w(prompter, dir.path());
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(mappedLibraries("Svg"), svgBefore);
+    EXPECT_EQ(mappedLibraries("/plugins/i"), pluginsBefore); // imageformats/, iconengines/
+
+    const QList<QAbstractButton *> buttons = w.findChildren<QAbstractButton *>();
+    ASSERT_GE(buttons.size(), 17);
+    for (QAbstractButton *b : buttons) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(b->icon().availableSizes().contains(b->iconSize()));
+    }
+
+    // Each picture also comes at twice its size, for screens of twice the density.
+    const QStringList pictures = QDir(QStringLiteral(":/icons")).entryList({QStringLiteral("*.png")});
+    for (const QString &name : pictures) {
+        if (name.endsWith(QLatin1String("@2x.png")))
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        const QPixmap picture = resources::picture(QStringLiteral(":/icons/") + name, 1);
+        const QPixmap twice = resources::picture(QStringLiteral(":/icons/") + name, 2);
+        EXPECT_FALSE(picture.isNull());
+        EXPECT_EQ(twice.size(), picture.size() * 2);
+    }
+}
+
+// The window shows before any dialog is made: each is made on its first use,
+// once, and a change of language reaches those made before it; those made
+// after it start in the new language.
+TEST(MainWindow, DialogsAreMadeOnFirstUseOnceAndFollowTheLanguage)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("LANGUAGE")));
+    testsupport::writeAll(dir.filePath(QStringLiteral("LANGUAGE/Test.lng")),
+                          "STR38 = Nuova configurazione\nSTR46 = Apri configurazione\n");
+    ScriptedPrompter prompter;
+    MainWindow w(prompter, dir.path());
+    EXPECT_TRUE(w.dialogs().isEmpty());
+    EXPECT_TRUE(w.findChildren<QDialog *>().isEmpty());
+
+    TFNewConf *newConf = w.dialog<TFNewConf>();
+    ASSERT_NE(newConf, nullptr);
+    EXPECT_EQ(w.dialog<TFNewConf>(), newConf);
+    EXPECT_EQ(w.dialogs().size(), 1);
+    EXPECT_EQ(newConf->windowTitle(), QStringLiteral("Create New Configuration"));
+
+    QString name = QStringLiteral("Test");
+    w.workspace().strings.loadLanguage(w.workspace().languageFolder, name);
+    w.Change_Language();
+    EXPECT_EQ(newConf->windowTitle(), QStringLiteral("Nuova configurazione"));
+    TFOpenConf *openConf = w.dialog<TFOpenConf>();
+    ASSERT_NE(openConf, nullptr);
+    EXPECT_EQ(openConf->windowTitle(), QStringLiteral("Apri configurazione"));
+    EXPECT_EQ(w.dialogs().size(), 2);
+
+    w.makeAllDialogs();
+    const qsizetype all = w.dialogs().size();
+    EXPECT_GT(all, 2);
+    w.makeAllDialogs();
+    EXPECT_EQ(w.dialogs().size(), all);
+    EXPECT_EQ(w.dialog<TFNewConf>(), newConf);
 }
 
 TEST(MainWindow, UpdateTimerRunsFirstAfterAMinuteThenEveryTwoHours)

@@ -12,6 +12,7 @@
 #include "ui/params/ParGenDialog.h"
 #include "ui/try/TryWindow.h"
 
+#include <QApplication>
 #include <QAbstractButton>
 #include <QDir>
 #include <QLineEdit>
@@ -145,16 +146,24 @@ TEST_F(CommandLine, TheWindowOpensAProjectByNameKeepsTheAddressesAndOffersAResta
                     .contains(QStringLiteral("<snmpaddress>127.0.0.1:%1</snmpaddress>").arg(other).toUtf8()));
 
     // An editor's save while it runs: the user is asked; yes restarts it.
+    // The editor is made after the start (the main window makes its dialogs
+    // on first use) and heard from its first showing.
+    ASSERT_EQ(w.findChild<TFParGen *>(), nullptr);
+    TFParGen *editor = w.dialog<TFParGen>();
+    ASSERT_NE(editor, nullptr);
+    editor->show();
+    QApplication::processEvents();
+    editor->hide();
     const qint64 before = t->processId();
     prompter.answer(true);
-    emit w.findChild<TFParGen *>()->saved();
+    emit editor->saved();
     EXPECT_EQ(prompter.lastText(), w.workspace().strings.text(Str::TryRestartQuestion));
     ASSERT_TRUE(QTest::qWaitFor([&] { return t->state() == TryWindow::State::Running; }, kBound));
     EXPECT_NE(t->processId(), before);
     // No: it runs on as it was.
     const qint64 restarted = t->processId();
     prompter.answer(false);
-    emit w.findChild<TFParGen *>()->saved();
+    emit editor->saved();
     EXPECT_EQ(t->processId(), restarted);
     t->close();
     EXPECT_EQ(t->state(), TryWindow::State::Stopped);

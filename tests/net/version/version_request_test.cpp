@@ -2,7 +2,7 @@
 // the same thread, its address can be set from the environment, and a
 // silent server ends it by the time-out while the thread goes on working.
 #include "ProductIdentity.h"
-#include "core/options/VersionCheck.h"
+#include "net/VersionCheck.h"
 
 #include <QHostAddress>
 #include <QSignalSpy>

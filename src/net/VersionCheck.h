@@ -1,5 +1,10 @@
 #pragma once
 
+// The version check over the network: the only code of the configurator
+// that opens a connection to another host. Windows use it; tessel-cli does not
+// link it.
+#include "core/options/VersionAnswer.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -11,10 +16,6 @@ class QTcpSocket;
 
 namespace version {
 
-// Path and query key of the maker's version service.
-inline constexpr const char *kServicePath = "/home/download/GetversionSW.asp";
-inline constexpr const char *kQueryKey = "nomesw";
-
 // Bounds of one version request: it must end soon whatever the other side
 // does.
 struct Limits
@@ -23,23 +24,6 @@ struct Limits
     int readTimeoutMs = 5000;     // the whole answer, from the request on
     int maxAnswerBytes = 4096;    // status line, headers and body together
 };
-
-// Conv_Version: a version text such as "Ver. 1.002" as a whole number
-// (1002), or -1. The text after the first blank (all of it without one),
-// trimmed, must have at least five characters; its 1st, 3rd, 4th and 5th
-// characters must be decimal digits.
-int convVersion(const QString &text);
-
-// The answer rule: true when the service's answer names a newer version than
-// `localVersion`. An empty answer and "VER. 0.000" (any case) mean no.
-bool answerNamesNewerVersion(const QString &answer, const QString &localVersion);
-
-// The environment variable that overrides the build's service address.
-inline constexpr const char *kServiceBaseVariable = "TESSEL_VERSION_SERVICE_BASE";
-
-// The version service's scheme and host: TESSEL_VERSION_SERVICE_BASE when it
-// is set and not empty, else the build's TESSEL_VERSION_SERVICE_BASE.
-QString serviceBase();
 
 // One HTTP 1.0 GET of the version service at `serviceBase` (scheme http or
 // https and host, optionally a port; any path is ignored), driven by the
@@ -95,12 +79,6 @@ AsyncCheck immediateCheck(std::function<bool()> check);
 // The same request, waited for in a local event loop: for tools and tests,
 // never for a window.
 QString fetchAnswer(const QString &serviceBase, const Limits &limits = {});
-
-// The body of a complete HTTP answer as received, decoded as UTF-8 when the
-// answer names that character set and as Latin-1 otherwise. Empty when the
-// answer is not HTTP, its status is not 2xx or its body is shorter than its
-// Content-Length.
-QString answerBody(const QByteArray &raw);
 
 // Check_Version, waited for: true when the version service at `serviceBase`
 // names a newer version than this build's. Every failure is false.

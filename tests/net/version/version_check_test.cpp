@@ -1,7 +1,7 @@
 // Conv_Version, the answer rule and Check_Version against a small HTTP server
 // on 127.0.0.1 that runs in its own thread (checkVersion waits for its answer).
 #include "ProductIdentity.h"
-#include "core/options/VersionCheck.h"
+#include "net/VersionCheck.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
