@@ -1,6 +1,7 @@
 #include "core/project/ProjectFiles.h"
 
 #include "core/base/Paths.h"
+#include "core/project/ProjectTables.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ const QString &ProjectFiles::table(TableId id) const
     return this->*memberOf(id);
 }
 
+// In the registry's order (fleet names a file it cannot read in this order).
 QStringList ProjectFiles::all() const
 {
     QStringList paths{parGen};
