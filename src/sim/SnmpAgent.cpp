@@ -644,6 +644,11 @@ bool SnmpAgent::start(const Endpoint &listen, const Endpoint &traps, QString *er
     netsnmp_register_loghandler(NETSNMP_LOGHANDLER_CALLBACK, LOG_WARNING);
     snmp_register_callback(SNMP_CALLBACK_LIBRARY, SNMP_CALLBACK_LOGGING, logCallback, nullptr);
 
+    // None of the library's own sub-agent protocols: its SMUX module would
+    // listen on TCP port 199 of every interface (and warn when a second
+    // simulator finds it taken). The agent listens where it is told, only.
+    static char noSubAgents[] = "-smux";
+    add_to_init_list(noSubAgents);
     init_agent(kAppName);
     if (!d->registerTree()) {
         *error = QStringLiteral("the MIB's objects could not be registered");

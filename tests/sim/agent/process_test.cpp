@@ -4,7 +4,12 @@
 #include "core/project/ProjectFiles.h"
 
 #include <QJsonDocument>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -118,6 +123,68 @@ TEST(SimProcess, QuitAndCtrlCEndCleanlyAndFreeThePort)
         EXPECT_EQ(gw.sim().process().exitCode(), 0) << gw.sim().stderrText().toStdString();
         QUdpSocket again;
         EXPECT_TRUE(again.bind(QHostAddress::LocalHost, gw.snmpPort()));
+    }
+}
+
+// The sockets of process `pid` as "tcp 0100007F:1F90 0A" (protocol, local
+// address and port in the kernel's hex, state), from /proc.
+QStringList socketsOf(qint64 pid)
+{
+    QSet<QString> inodes;
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFileInfo(fds.filePath(fd)).symLinkTarget();
+        static const QRegularExpression socket(QStringLiteral("socket:\\[(\\d+)\\]$"));
+        const auto m = socket.match(target);
+        if (m.hasMatch())
+            inodes.insert(m.captured(1));
+    }
+    QStringList found;
+    for (const char *proto : {"tcp", "tcp6", "udp", "udp6"}) {
+        QFile table(QStringLiteral("/proc/%1/net/%2").arg(pid).arg(QLatin1String(proto)));
+        if (!table.open(QIODevice::ReadOnly))
+            continue;
+        table.readLine(); // the heading
+        while (!table.atEnd()) {
+            const QStringList f = QString::fromLatin1(table.readLine()).simplified().split(QLatin1Char(' '));
+            if (f.size() > 9 && inodes.contains(f[9]))
+                found << QStringLiteral("%1 %2 %3").arg(QLatin1String(proto), f[1], f[3]);
+        }
+    }
+    return found;
+}
+
+// The agent opens the port it was given and the notification socket, both on
+// the loopback address, and nothing else: no extra listener of the agent
+// library's own (such as its multiplexing port on every interface), so that
+// two simulators run side by side without a word.
+TEST(SimProcess, OnlyTheGivenPortsAndOnlyOnTheLoopbackAddress)
+{
+    SimGateway first(simtest::versionElements(2));
+    SimGateway second(simtest::versionElements(2));
+    ASSERT_TRUE(first.ok()) << first.sim().stderrText().toStdString();
+    ASSERT_TRUE(second.ok()) << second.sim().stderrText().toStdString();
+    for (SimGateway *gw : {&first, &second}) {
+        const QStringList sockets = socketsOf(gw->sim().process().processId());
+        const QString snmp = QStringLiteral("udp 0100007F:%1 07")
+                                 .arg(QString::number(gw->snmpPort(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        EXPECT_TRUE(sockets.contains(snmp))
+            << sockets.join(QLatin1String("; ")).toStdString();
+        for (const QString &s : sockets) {
+            EXPECT_FALSE(s.startsWith(QLatin1String("tcp"))) << s.toStdString();
+            EXPECT_TRUE(s.section(QLatin1Char(' '), 1, 1).startsWith(QLatin1String("0100007F:"))) << s.toStdString();
+        }
+    }
+    // Both ran their agent without a warning.
+    first.sim().send(QStringLiteral("quit"));
+    second.sim().send(QStringLiteral("quit"));
+    for (SimGateway *gw : {&first, &second}) {
+        while (!gw->sim().nextLine(5000).isNull()) {
+        }
+        gw->sim().process().waitForFinished(10000);
+        ASSERT_EQ(gw->sim().process().state(), QProcess::NotRunning);
+        const QString all = gw->sim().lines().join(QLatin1Char('\n')) + gw->sim().stderrText();
+        EXPECT_FALSE(all.contains(QLatin1String("warning"))) << all.toStdString();
     }
 }
 

@@ -92,7 +92,8 @@ TEST_F(TryTest, AManagerReadsTheAreaWhileItRunsAndNothingAfterItClosed)
     const QString chosen = w.snmpSetting();
     w.show();
     w.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state() == TryWindow::State::Running; }, kStartBound));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state() == TryWindow::State::Running; }, kStartBound))
+        << w.statusText().toStdString();
     // The address chosen, never the gateway's configured ones.
     EXPECT_EQ(w.snmpAddress(), chosen);
     EXPECT_TRUE(w.trapAddress().startsWith(QStringLiteral("127.0.0.1:")));
@@ -146,7 +147,8 @@ TEST_F(TryTest, ATypedByteReachesTheAreaAndAManagersWriteShows)
     ownPorts(w);
     w.show();
     w.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state() == TryWindow::State::Running; }, kStartBound));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state() == TryWindow::State::Running; }, kStartBound))
+        << w.statusText().toStdString();
     // Typed into the input map, as a user does: byte 4 (the write object's field).
     QTableWidget *in = w.inputTable();
     in->setCurrentCell(0, 4);
@@ -214,7 +216,8 @@ TEST_F(TryTest, TheObjectsTableShowsWhatAManagerGetsAndSetsLikeOne)
     ownPorts(w);
     w.show();
     w.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state() == TryWindow::State::Running; }, kStartBound));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state() == TryWindow::State::Running; }, kStartBound))
+        << w.statusText().toStdString();
     QTableWidget *objects = w.objectsTable();
     ASSERT_TRUE(QTest::qWaitFor([&] { return objects->rowCount() == 2; }, kStartBound));
     EXPECT_EQ(objects->item(0, TryWindow::ObjDescription)->text(), QStringLiteral("temp"));
@@ -355,7 +358,8 @@ TEST_F(TryTest, TheKeyboardAloneDrivesTheWindow)
     const QString address = simtest::local(simtest::freeUdpPort());
     snmp->setText(address);
     QTest::keyClick(snmp, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state() == TryWindow::State::Running; }, kStartBound));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state() == TryWindow::State::Running; }, kStartBound))
+        << w.statusText().toStdString();
     EXPECT_EQ(w.snmpAddress(), address);
     ASSERT_EQ(used.count(), 1);
     EXPECT_EQ(used.first().at(0).toString(), address);
@@ -404,7 +408,8 @@ TEST_F(TryTest, TheWindowIsAManagerOfEveryVersionTheProjectCanChoose)
         ownPorts(w);
         w.show();
         w.start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.state() == TryWindow::State::Running; }, kStartBound));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.state() == TryWindow::State::Running; }, kStartBound))
+        << w.statusText().toStdString();
         EXPECT_FALSE(w.eventLog()->toPlainText().contains(QStringLiteral("warning"))) << w.eventLog()->toPlainText().toStdString();
         w.setBytes(false, 0, QByteArray::fromHex("0201"));
         QTableWidget *objects = w.objectsTable();
