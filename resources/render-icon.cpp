@@ -21,12 +21,12 @@ int main(int argc, char *argv[])
     }
     const QDir out(args[0]);
     QDir().mkpath(out.path());
-    for (const QString &spec : args.mid(1)) {
-        const QStringList parts = spec.split(QLatin1Char(':'));
+    for (const QString &picture : args.mid(1)) {
+        const QStringList parts = picture.split(QLatin1Char(':'));
         bool ok = false;
         const int size = parts.size() == 3 ? parts[1].toInt(&ok) : 0;
         if (!ok || size <= 0 || size > 1024 || parts[2].isEmpty()) {
-            std::fprintf(stderr, "render-icon: %s is not SVG_FILE:SIZE:NAME\n", qPrintable(spec));
+            std::fprintf(stderr, "render-icon: %s is not SVG_FILE:SIZE:NAME\n", qPrintable(picture));
             return 2;
         }
         QSvgRenderer svg(parts[0]);
