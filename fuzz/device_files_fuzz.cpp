@@ -8,22 +8,11 @@
 #include "core/devfiles/LeftOutRows.h"
 #include "core/devfiles/Mib.h"
 
-#include <QDir>
-#include <QFile>
 #include <QSet>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 
 namespace {
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return f.write(bytes) == bytes.size();
-}
 
 // Every line ends with CR LF, and nothing but printable ASCII stands in it
 // (a tab only at the start of a line).
@@ -50,23 +39,20 @@ void requireAsciiLines(const QByteArray &text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir dir;
     if (size < 1)
         return 0;
-    const char *names[] = {"SNMP_Trap.xml", "PDO_CANopen.xml", "SDO_Server_CANopen.xml"};
-    for (const char *name : names)
-        QFile::remove(dir.filePath(QLatin1String(name)));
-    const QString path = dir.filePath(QLatin1String(names[data[0] % 3]));
+    // The chosen file holds the bytes; the other two are missing.
+    const int which = data[0] % 3;
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    if (!writeFile(path, bytes))
-        return 0;
+    auto file = [&](int k) { return k == which ? std::optional<QByteArray>(bytes) : std::nullopt; };
+    const std::optional<QByteArray> snmpTrap = file(0), pdo = file(1), sdoServer = file(2);
     const bool refused = fuzzcheck::checkerRefuses(bytes);
 
-    (void)devfiles::leftOutRows(dir.path());
+    (void)devfiles::leftOutRowsFromBytes(snmpTrap, pdo);
 
     try {
-        const devfiles::MibLists lists = devfiles::Read_MIB_Lists(dir.filePath(QLatin1String(names[0])));
-        if (refused && data[0] % 3 == 0)
+        const devfiles::MibLists lists = devfiles::mibListsFromBytes(snmpTrap);
+        if (refused && which == 0)
             __builtin_trap();
         if (lists.read.size() > devfiles::kMibListCapacity || lists.write.size() > devfiles::kMibListCapacity)
             __builtin_trap();
@@ -75,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     try {
-        const devfiles::EdsInput input = devfiles::readEdsInput(dir.path());
-        if (refused && data[0] % 3 != 0)
+        const devfiles::EdsInput input = devfiles::edsInputFromBytes(pdo, sdoServer);
+        if (refused && which != 0)
             __builtin_trap();
         if (input.pdos.receive.size() > devfiles::kPdoListCapacity
             || input.pdos.transmit.size() > devfiles::kPdoListCapacity)
@@ -93,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     } catch (const XmlError &) {
     } catch (const devfiles::EdsInputError &) {
-        if (refused && data[0] % 3 != 0)
+        if (refused && which != 0)
             __builtin_trap();
     }
     return 0;

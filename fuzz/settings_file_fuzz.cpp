@@ -5,37 +5,23 @@
 #include "core/project/SettingsFile.h"
 #include "core/project/Workspace.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Tessel.xml"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        f.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString name = QStringLiteral("Tessel.xml");
     // A workspace as a fresh start makes it, copied from one made once:
     // making one builds its string table, which cost more than the rest.
     static const Workspace fresh;
     Workspace ws = fresh;
-    const bool read = settings::read(ws, path);
-    if (read && fuzzcheck::checkerRefuses(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))))
+    const bool read = settings::readBytes(ws, bytes, name);
+    if (read && fuzzcheck::checkerRefuses(bytes))
         __builtin_trap();
-    const QByteArray again = settings::build(ws);
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        f.write(again);
-    }
     Workspace back = fresh;
-    settings::read(back, path);
+    if (!settings::readBytes(back, settings::build(ws), name))
+        __builtin_trap();
     if (back.projectName != ws.projectName || back.languageName != ws.languageName)
         __builtin_trap();
     return 0;

@@ -26,6 +26,10 @@ bool projectPassesCheck(const QString &folder, QStringList *reasons);
 int runProjectWriter(const QStringList &args,
                      const std::function<bool(const QString &projectDir, const QString &outFile, QString *error)> &write);
 
+// Sets the allocator up for a short run that reads files of some hundred
+// kilobytes; called first thing in main.
+void prepareHeap();
+
 // Prints the usage to stderr and returns 2.
 int usageError();
 

@@ -67,6 +67,7 @@ int usageError()
 
 int main(int argc, char *argv[])
 {
+    cli::prepareHeap();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     // Options only before the command, so that a file name after it may

@@ -289,33 +289,43 @@ void writeManufacturerObject(Lines &out, const SdoIndex &object)
     }
 }
 
-} // namespace
-
-PdoSummary readPdoSummary(const QString &pdoPath)
+PdoSummary pdoSummaryOf(const pugi::xml_document &doc)
 {
     PdoSummary summary;
-    pugi::xml_document doc;
-    if (!xml::loadIfPresent(doc, pdoPath))
-        return summary;
     const pugi::xml_node root = xml::root(doc);
     summary.receive = readPdoList(xml::child(root, elem::kReceivePdo));
     summary.transmit = readPdoList(xml::child(root, elem::kTransmitPdo));
     return summary;
 }
 
-QList<SdoIndex> readSdoObjects(const QString &sdoServerPath)
+QList<SdoIndex> sdoObjectsOf(const pugi::xml_document &doc, const QString &where)
 {
     QList<SdoIndex> objects;
-    pugi::xml_document doc;
-    if (!xml::loadIfPresent(doc, sdoServerPath))
-        return objects;
     const pugi::xml_node root = xml::root(doc);
-    readSdoList(objects, xml::child(root, elem::kSdoRead), elem::kSdoRead, true, sdoServerPath);
-    readSdoList(objects, xml::child(root, elem::kSdoWrite), elem::kSdoWrite, false, sdoServerPath);
+    readSdoList(objects, xml::child(root, elem::kSdoRead), elem::kSdoRead, true, where);
+    readSdoList(objects, xml::child(root, elem::kSdoWrite), elem::kSdoWrite, false, where);
     for (SdoIndex &o : objects)
         std::stable_sort(o.subIndexes.begin(), o.subIndexes.end(),
                          [](const SdoSubType &a, const SdoSubType &b) { return a.sub < b.sub; });
     return objects;
+}
+
+} // namespace
+
+PdoSummary readPdoSummary(const QString &pdoPath)
+{
+    pugi::xml_document doc;
+    if (!xml::loadIfPresent(doc, pdoPath))
+        return {};
+    return pdoSummaryOf(doc);
+}
+
+QList<SdoIndex> readSdoObjects(const QString &sdoServerPath)
+{
+    pugi::xml_document doc;
+    if (!xml::loadIfPresent(doc, sdoServerPath))
+        return {};
+    return sdoObjectsOf(doc, sdoServerPath);
 }
 
 EdsInput readEdsInput(const QString &projectFolder)
@@ -323,6 +333,23 @@ EdsInput readEdsInput(const QString &projectFolder)
     EdsInput input;
     input.pdos = readPdoSummary(joinPath(projectFolder, QLatin1StringView(projectfile::kPdo)));
     input.sdoObjects = readSdoObjects(joinPath(projectFolder, QLatin1StringView(projectfile::kSdoServer)));
+    return input;
+}
+
+EdsInput edsInputFromBytes(const std::optional<QByteArray> &pdoFile, const std::optional<QByteArray> &sdoServerFile)
+{
+    EdsInput input;
+    if (pdoFile) {
+        pugi::xml_document doc;
+        xml::parse(doc, *pdoFile, QLatin1StringView(projectfile::kPdo));
+        input.pdos = pdoSummaryOf(doc);
+    }
+    if (sdoServerFile) {
+        const QString name = QLatin1StringView(projectfile::kSdoServer);
+        pugi::xml_document doc;
+        xml::parse(doc, *sdoServerFile, name);
+        input.sdoObjects = sdoObjectsOf(doc, name);
+    }
     return input;
 }
 

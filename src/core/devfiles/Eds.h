@@ -83,6 +83,10 @@ QList<SdoIndex> readSdoObjects(const QString &sdoServerPath);
 // SDO_Server_CANopen.xml.
 EdsInput readEdsInput(const QString &projectFolder);
 
+// As readEdsInput, on the two files' bytes already in memory; an absent
+// file reads as a missing one.
+EdsInput edsInputFromBytes(const std::optional<QByteArray> &pdoFile, const std::optional<QByteArray> &sdoServerFile);
+
 // The whole EDS text for `now`: every line ended by CR LF, one more empty
 // line at the end.
 QByteArray edsText(const EdsInput &input, const QDateTime &now);

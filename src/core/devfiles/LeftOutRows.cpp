@@ -54,22 +54,49 @@ void pdoList(QList<LeftOutRow> &out, pugi::xml_node root, const char *listName)
     }
 }
 
+bool parseIfPresent(pugi::xml_document &doc, const std::optional<QByteArray> &file, const char *name)
+{
+    if (!file)
+        return false;
+    try {
+        xml::parse(doc, *file, QLatin1StringView(name));
+        return true;
+    } catch (const XmlError &) {
+        return false;
+    }
+}
+
+QList<LeftOutRow> rowsOf(const pugi::xml_document *snmp, const pugi::xml_document *pdo)
+{
+    QList<LeftOutRow> out;
+    if (snmp) {
+        snmpList(out, xml::root(*snmp), elem::kSnmpTrapRead);
+        snmpList(out, xml::root(*snmp), elem::kSnmpTrapWrite);
+    }
+    if (pdo) {
+        pdoList(out, xml::root(*pdo), elem::kReceivePdo);
+        pdoList(out, xml::root(*pdo), elem::kTransmitPdo);
+    }
+    return out;
+}
+
 } // namespace
 
 QList<LeftOutRow> leftOutRows(const QString &projectFolder)
 {
-    QList<LeftOutRow> out;
-    pugi::xml_document snmp;
-    if (loadIfReadable(snmp, joinPath(projectFolder, QLatin1StringView(projectfile::kSnmpTrap)))) {
-        snmpList(out, xml::root(snmp), elem::kSnmpTrapRead);
-        snmpList(out, xml::root(snmp), elem::kSnmpTrapWrite);
-    }
-    pugi::xml_document pdo;
-    if (loadIfReadable(pdo, joinPath(projectFolder, QLatin1StringView(projectfile::kPdo)))) {
-        pdoList(out, xml::root(pdo), elem::kReceivePdo);
-        pdoList(out, xml::root(pdo), elem::kTransmitPdo);
-    }
-    return out;
+    pugi::xml_document snmp, pdo;
+    const bool haveSnmp = loadIfReadable(snmp, joinPath(projectFolder, QLatin1StringView(projectfile::kSnmpTrap)));
+    const bool havePdo = loadIfReadable(pdo, joinPath(projectFolder, QLatin1StringView(projectfile::kPdo)));
+    return rowsOf(haveSnmp ? &snmp : nullptr, havePdo ? &pdo : nullptr);
+}
+
+QList<LeftOutRow> leftOutRowsFromBytes(const std::optional<QByteArray> &snmpTrapFile,
+                                       const std::optional<QByteArray> &pdoFile)
+{
+    pugi::xml_document snmp, pdo;
+    const bool haveSnmp = parseIfPresent(snmp, snmpTrapFile, projectfile::kSnmpTrap);
+    const bool havePdo = parseIfPresent(pdo, pdoFile, projectfile::kPdo);
+    return rowsOf(haveSnmp ? &snmp : nullptr, havePdo ? &pdo : nullptr);
 }
 
 QString describe(const LeftOutRow &row)

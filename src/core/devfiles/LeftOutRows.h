@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace devfiles {
 
@@ -20,6 +22,11 @@ struct LeftOutRow
 // leave out, in file and list order. Missing files have none; a file that is
 // not well-formed is skipped (its own check reports it).
 QList<LeftOutRow> leftOutRows(const QString &projectFolder);
+
+// As leftOutRows, on the two files' bytes already in memory; an absent file
+// reads as a missing one.
+QList<LeftOutRow> leftOutRowsFromBytes(const std::optional<QByteArray> &snmpTrapFile,
+                                       const std::optional<QByteArray> &pdoFile);
 
 // One line for a report, e.g.
 // "SNMP_Trap.xml, SNMP_Trap_Read row 300: left out of the MIB (...)".

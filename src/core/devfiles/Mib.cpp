@@ -147,16 +147,34 @@ QString mibNotificationName(int k)
     return QStringLiteral("trapval") + QString::number(k);
 }
 
-MibLists Read_MIB_Lists(const QString &snmpTrapPath)
+namespace {
+
+MibLists mibListsOf(const pugi::xml_document &doc)
 {
     MibLists lists;
-    pugi::xml_document doc;
-    if (!xml::loadIfPresent(doc, snmpTrapPath))
-        return lists;
     const pugi::xml_node root = xml::root(doc);
     readList(xml::child(root, elem::kSnmpTrapRead), lists.read);
     readList(xml::child(root, elem::kSnmpTrapWrite), lists.write);
     return lists;
+}
+
+} // namespace
+
+MibLists Read_MIB_Lists(const QString &snmpTrapPath)
+{
+    pugi::xml_document doc;
+    if (!xml::loadIfPresent(doc, snmpTrapPath))
+        return {};
+    return mibListsOf(doc);
+}
+
+MibLists mibListsFromBytes(const std::optional<QByteArray> &snmpTrapFile)
+{
+    if (!snmpTrapFile)
+        return {};
+    pugi::xml_document doc;
+    xml::parse(doc, *snmpTrapFile, QLatin1StringView(projectfile::kSnmpTrap));
+    return mibListsOf(doc);
 }
 
 QByteArray mibText(const MibLists &lists)

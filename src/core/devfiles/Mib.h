@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 class Prompter;
@@ -46,6 +47,10 @@ struct MibLists
 // empty lists; a file that is not well-formed throws XmlError. Enabled rows
 // past the capacity of a list are left out (see leftOutRows()).
 MibLists Read_MIB_Lists(const QString &snmpTrapPath);
+
+// As Read_MIB_Lists, on the file's bytes already in memory; an absent file
+// reads as a missing one.
+MibLists mibListsFromBytes(const std::optional<QByteArray> &snmpTrapFile);
 
 // The names the module defines or imports whatever the table holds (the
 // module's tree, the data blocks, the imported "enterprises").

@@ -39,19 +39,8 @@ void resetToDefaults(Workspace &ws)
     ws.tryCanBus = QString::fromLatin1(kDefaultTryCanBus);
 }
 
-} // namespace
-
-bool read(Workspace &ws, const QString &path, QString *problem)
+void readDocument(Workspace &ws, const pugi::xml_document &doc)
 {
-    resetToDefaults(ws);
-    pugi::xml_document doc;
-    try {
-        xml::load(doc, path);
-    } catch (const XmlError &e) {
-        if (problem)
-            *problem = e.message();
-        return false;
-    }
     const pugi::xml_node root = xml::root(doc);
 
     // A name from the file is used only when it names one entry directly
@@ -70,6 +59,37 @@ bool read(Workspace &ws, const QString &path, QString *problem)
     ws.trySnmpAddress = snmp.isEmpty() ? QString::fromLatin1(kDefaultTrySnmpAddress) : snmp;
     const QString can = valueAt(root, "lasttry", "canbus").value_or(QString());
     ws.tryCanBus = can.isEmpty() ? QString::fromLatin1(kDefaultTryCanBus) : can;
+}
+
+} // namespace
+
+bool read(Workspace &ws, const QString &path, QString *problem)
+{
+    resetToDefaults(ws);
+    pugi::xml_document doc;
+    try {
+        xml::load(doc, path);
+    } catch (const XmlError &e) {
+        if (problem)
+            *problem = e.message();
+        return false;
+    }
+    readDocument(ws, doc);
+    return true;
+}
+
+bool readBytes(Workspace &ws, const QByteArray &bytes, const QString &fileName, QString *problem)
+{
+    resetToDefaults(ws);
+    pugi::xml_document doc;
+    try {
+        xml::parse(doc, bytes, fileName);
+    } catch (const XmlError &e) {
+        if (problem)
+            *problem = e.message();
+        return false;
+    }
+    readDocument(ws, doc);
     return true;
 }
 

@@ -12,6 +12,10 @@ namespace settings {
 // Returns false in that case, with the reason in `problem`.
 bool read(Workspace &ws, const QString &path, QString *problem = nullptr);
 
+// As read(), on the bytes of a file already in memory; `fileName` is what a
+// problem names.
+bool readBytes(Workspace &ws, const QByteArray &bytes, const QString &fileName, QString *problem = nullptr);
+
 // The name under which a settings file that could not be read is kept.
 QString badCopyPath(const QString &path);
 

@@ -1,5 +1,6 @@
 #include "DevFilesTestSupport.h"
 
+#include "core/base/Xml.h"
 #include "core/devfiles/Eds.h"
 #include "core/devfiles/LeftOutRows.h"
 
@@ -531,6 +532,30 @@ TEST_F(EdsTest, FilledProjectIsSelfConsistent)
                         "PDO_CANopen.xml, Transmit_PDO row 31: left out of the EDS (at most 30 PDOs per direction)",
                         "PDO_CANopen.xml, Transmit_PDO row 32: left out of the EDS (at most 30 PDOs per direction)",
                     }));
+
+    // The readers on bytes in memory give what the readers on the folder give.
+    const QByteArray pdoBytes = readAll(dir.filePath(QStringLiteral("PDO_CANopen.xml")));
+    const QByteArray sdoBytes = readAll(dir.filePath(QStringLiteral("SDO_Server_CANopen.xml")));
+    EXPECT_EQ(devfiles::edsText(devfiles::edsInputFromBytes(pdoBytes, sdoBytes), kFixedTime),
+              devfiles::edsText(devfiles::readEdsInput(dir.path()), kFixedTime));
+    QStringList leftFromBytes;
+    for (const devfiles::LeftOutRow &r : devfiles::leftOutRowsFromBytes(std::nullopt, pdoBytes))
+        leftFromBytes << devfiles::describe(r);
+    EXPECT_EQ(leftFromBytes, left);
+}
+
+TEST_F(EdsTest, ReadersOnBytesTakeAnAbsentFileAsMissingAndNameTheFileOfAFault)
+{
+    QTemporaryDir empty;
+    EXPECT_EQ(devfiles::edsText(devfiles::edsInputFromBytes(std::nullopt, std::nullopt), kFixedTime),
+              devfiles::edsText(devfiles::readEdsInput(empty.path()), kFixedTime));
+    EXPECT_TRUE(devfiles::leftOutRowsFromBytes(QByteArray("<broken"), QByteArray("<broken")).isEmpty());
+    try {
+        devfiles::edsInputFromBytes(std::nullopt, QByteArray("<SDO_Server><SDO_Read>"));
+        ADD_FAILURE() << "a file that is not well-formed was read";
+    } catch (const XmlError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("SDO_Server_CANopen.xml"))) << e.message().toStdString();
+    }
 }
 
 } // namespace

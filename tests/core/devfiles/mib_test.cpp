@@ -130,7 +130,10 @@ protected:
     QByteArray moduleFor(const QByteArray &trapXml)
     {
         EXPECT_TRUE(writeAll(trapPath(), trapXml));
-        return devfiles::mibText(devfiles::Read_MIB_Lists(trapPath()));
+        const QByteArray text = devfiles::mibText(devfiles::Read_MIB_Lists(trapPath()));
+        // The reader on the bytes in memory gives the same module.
+        EXPECT_EQ(devfiles::mibText(devfiles::mibListsFromBytes(trapXml)), text);
+        return text;
     }
     QTemporaryDir dir;
 };
