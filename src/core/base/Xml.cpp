@@ -109,6 +109,14 @@ bool loadIfPresent(pugi::xml_document &doc, const QString &path)
     return true;
 }
 
+bool parseIfPresent(pugi::xml_document &doc, const std::optional<QByteArray> &bytes, const QString &fileName)
+{
+    if (!bytes)
+        return false;
+    parse(doc, *bytes, fileName);
+    return true;
+}
+
 pugi::xml_node root(const pugi::xml_document &doc)
 {
     return doc.first_child();

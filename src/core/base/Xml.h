@@ -52,6 +52,10 @@ void load(pugi::xml_document &doc, const QString &path);
 // `doc` untouched); anything in its place is loaded as by load() (true).
 bool loadIfPresent(pugi::xml_document &doc, const QString &path);
 
+// The same rule for a file's bytes already in memory: absent bytes stand for
+// a missing file (false); present ones are parsed as by parse() (true).
+bool parseIfPresent(pugi::xml_document &doc, const std::optional<QByteArray> &bytes, const QString &fileName);
+
 // The document's first node, whatever its kind: the system's readers take it
 // as the root. When a comment, a processing instruction or a document type
 // declaration stands first, every element lookup below it finds nothing and

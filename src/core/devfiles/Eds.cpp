@@ -339,17 +339,13 @@ EdsInput readEdsInput(const QString &projectFolder)
 EdsInput edsInputFromBytes(const std::optional<QByteArray> &pdoFile, const std::optional<QByteArray> &sdoServerFile)
 {
     EdsInput input;
-    if (pdoFile) {
-        pugi::xml_document doc;
-        xml::parse(doc, *pdoFile, QLatin1StringView(projectfile::kPdo));
-        input.pdos = pdoSummaryOf(doc);
-    }
-    if (sdoServerFile) {
-        const QString name = QLatin1StringView(projectfile::kSdoServer);
-        pugi::xml_document doc;
-        xml::parse(doc, *sdoServerFile, name);
-        input.sdoObjects = sdoObjectsOf(doc, name);
-    }
+    pugi::xml_document pdo;
+    if (xml::parseIfPresent(pdo, pdoFile, QLatin1StringView(projectfile::kPdo)))
+        input.pdos = pdoSummaryOf(pdo);
+    const QString sdoServerName = QLatin1StringView(projectfile::kSdoServer);
+    pugi::xml_document sdoServer;
+    if (xml::parseIfPresent(sdoServer, sdoServerFile, sdoServerName))
+        input.sdoObjects = sdoObjectsOf(sdoServer, sdoServerName);
     return input;
 }
 

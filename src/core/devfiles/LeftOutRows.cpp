@@ -54,13 +54,10 @@ void pdoList(QList<LeftOutRow> &out, pugi::xml_node root, const char *listName)
     }
 }
 
-bool parseIfPresent(pugi::xml_document &doc, const std::optional<QByteArray> &file, const char *name)
+bool parseIfReadable(pugi::xml_document &doc, const std::optional<QByteArray> &file, const char *name)
 {
-    if (!file)
-        return false;
     try {
-        xml::parse(doc, *file, QLatin1StringView(name));
-        return true;
+        return xml::parseIfPresent(doc, file, QLatin1StringView(name));
     } catch (const XmlError &) {
         return false;
     }
@@ -94,8 +91,8 @@ QList<LeftOutRow> leftOutRowsFromBytes(const std::optional<QByteArray> &snmpTrap
                                        const std::optional<QByteArray> &pdoFile)
 {
     pugi::xml_document snmp, pdo;
-    const bool haveSnmp = parseIfPresent(snmp, snmpTrapFile, projectfile::kSnmpTrap);
-    const bool havePdo = parseIfPresent(pdo, pdoFile, projectfile::kPdo);
+    const bool haveSnmp = parseIfReadable(snmp, snmpTrapFile, projectfile::kSnmpTrap);
+    const bool havePdo = parseIfReadable(pdo, pdoFile, projectfile::kPdo);
     return rowsOf(haveSnmp ? &snmp : nullptr, havePdo ? &pdo : nullptr);
 }
 

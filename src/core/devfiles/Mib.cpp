@@ -170,10 +170,9 @@ MibLists Read_MIB_Lists(const QString &snmpTrapPath)
 
 MibLists mibListsFromBytes(const std::optional<QByteArray> &snmpTrapFile)
 {
-    if (!snmpTrapFile)
-        return {};
     pugi::xml_document doc;
-    xml::parse(doc, *snmpTrapFile, QLatin1StringView(projectfile::kSnmpTrap));
+    if (!xml::parseIfPresent(doc, snmpTrapFile, QLatin1StringView(projectfile::kSnmpTrap)))
+        return {};
     return mibListsOf(doc);
 }
 

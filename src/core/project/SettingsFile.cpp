@@ -61,14 +61,15 @@ void readDocument(Workspace &ws, const pugi::xml_document &doc)
     ws.tryCanBus = can.isEmpty() ? QString::fromLatin1(kDefaultTryCanBus) : can;
 }
 
-} // namespace
-
-bool read(Workspace &ws, const QString &path, QString *problem)
+// Defaults first; then the values of the document `load` fills, unless it
+// throws XmlError.
+template<typename Load>
+bool readWith(Workspace &ws, QString *problem, Load load)
 {
     resetToDefaults(ws);
     pugi::xml_document doc;
     try {
-        xml::load(doc, path);
+        load(doc);
     } catch (const XmlError &e) {
         if (problem)
             *problem = e.message();
@@ -78,19 +79,16 @@ bool read(Workspace &ws, const QString &path, QString *problem)
     return true;
 }
 
+} // namespace
+
+bool read(Workspace &ws, const QString &path, QString *problem)
+{
+    return readWith(ws, problem, [&path](pugi::xml_document &doc) { xml::load(doc, path); });
+}
+
 bool readBytes(Workspace &ws, const QByteArray &bytes, const QString &fileName, QString *problem)
 {
-    resetToDefaults(ws);
-    pugi::xml_document doc;
-    try {
-        xml::parse(doc, bytes, fileName);
-    } catch (const XmlError &e) {
-        if (problem)
-            *problem = e.message();
-        return false;
-    }
-    readDocument(ws, doc);
-    return true;
+    return readWith(ws, problem, [&](pugi::xml_document &doc) { xml::parse(doc, bytes, fileName); });
 }
 
 QByteArray build(const Workspace &ws)
