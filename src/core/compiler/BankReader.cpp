@@ -1,8 +1,10 @@
 #include "core/compiler/BankReader.h"
 
 #include "core/base/InputFile.h"
+#include "core/compiler/EntryCodec.h"
 
 #include <QFileInfo>
+#include <cstring>
 
 namespace compiler {
 
@@ -96,8 +98,17 @@ public:
     void bytes(std::array<quint8, N> &out)
     {
         room(qsizetype(N));
-        for (quint8 &b : out)
-            b = m_data[m_pos++];
+        std::memcpy(out.data(), m_data + m_pos, N);
+        m_pos += qsizetype(N);
+    }
+    // Every entry of a table, back to back, the room for all checked once.
+    template<class Entry>
+    void entries(std::span<Entry> table)
+    {
+        const qsizetype n = qsizetype(table.size() * entry::kSizeOf<Entry>);
+        room(n);
+        entry::decodeAll(m_data + m_pos, table);
+        m_pos += n;
     }
 
 private:
@@ -251,33 +262,6 @@ void readRecord(const QByteArray &bank1, ParGenRecord &r)
     r.triggeredSdoOutput = at(584).u32();
 }
 
-void readAccessEntry(ByteReader &b, AccessEntry &e)
-{
-    e.cobId = b.u32();
-    e.index = b.u16();
-    e.subIndex = b.u8();
-    e.nodeId = b.u8();
-    e.time = b.u32();
-    for (quint16 &a : e.address)
-        a = b.u16();
-    e.byteCount = b.u8();
-    e.mode = b.u8();
-    e.reserved = b.u16();
-}
-
-void readSnmpEntry(ByteReader &b, SnmpEntry &e)
-{
-    e.position = b.u16();
-    e.bit = b.u16();
-    e.lengthBits = b.u16();
-    e.conversion = b.u8();
-    e.flags = b.u8();
-    e.time = b.u32();
-    b.bytes(e.community);
-    b.bytes(e.description);
-    e.ipAddress = b.u32();
-}
-
 constexpr AccessTableId kBank2Order[] = {SdoServerRead, SdoServerWrite, SdoClientRead,
                                          SdoClientWrite, ReceivePdo,     TransmitPdo};
 
@@ -294,20 +278,13 @@ std::unique_ptr<BankContents> readBankImages(const QByteArray &bank1, const QByt
     readRecord(bank1, contents->record);
     {
         ByteReader b(bank1, layout::kNodeGuardOffset);
-        for (NodeGuardEntry &e : contents->canopen.nodeGuard) {
-            e.guardTime = b.u16();
-            e.nodeId = b.u8();
-            e.lifeTimeFactor = b.u8();
-        }
-        for (SnmpEntry &e : contents->snmp.read)
-            readSnmpEntry(b, e);
-        for (SnmpEntry &e : contents->snmp.write)
-            readSnmpEntry(b, e);
+        b.entries(std::span<NodeGuardEntry>(contents->canopen.nodeGuard));
+        b.entries(std::span<SnmpEntry>(contents->snmp.read));
+        b.entries(std::span<SnmpEntry>(contents->snmp.write));
     }
     ByteReader b(bank2, 0);
     for (AccessTableId id : kBank2Order)
-        for (AccessEntry &e : contents->canopen.table(id))
-            readAccessEntry(b, e);
+        b.entries(contents->canopen.table(id));
     return contents;
 }
 

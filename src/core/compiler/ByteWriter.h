@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/compiler/EntryCodec.h"
+
 #include <QByteArray>
 #include <QStringView>
 #include <array>
+#include <cstring>
+#include <span>
 #include <stdexcept>
 
 namespace compiler {
@@ -47,14 +51,23 @@ public:
     void bytes(const std::array<quint8, N> &a)
     {
         room(qsizetype(N));
-        for (quint8 b : a)
-            m_data[m_pos++] = b;
+        std::memcpy(m_data + m_pos, a.data(), N);
+        m_pos += qsizetype(N);
     }
     void zeros(qsizetype n)
     {
         room(n);
-        for (qsizetype i = 0; i < n; ++i)
-            m_data[m_pos++] = 0;
+        std::memset(m_data + m_pos, 0, std::size_t(n));
+        m_pos += n;
+    }
+    // Every entry of a table, back to back, the room for all checked once.
+    template<class Entry>
+    void entries(std::span<const Entry> table)
+    {
+        const qsizetype n = qsizetype(table.size() * entry::kSizeOf<Entry>);
+        room(n);
+        entry::encodeAll(table, m_data + m_pos);
+        m_pos += n;
     }
 
 private:

@@ -136,20 +136,6 @@ void readTwoLists(const QString &path, const char *firstList, const char *second
                                                  tables.table(second), dropped, fillSecond);
 }
 
-void writeAccessEntry(ByteWriter &w, const AccessEntry &e)
-{
-    w.u32(e.cobId);
-    w.u16(e.index);
-    w.u8(e.subIndex);
-    w.u8(e.nodeId);
-    w.u32(e.time);
-    for (quint16 a : e.address)
-        w.u16(a);
-    w.u8(e.byteCount);
-    w.u8(e.mode);
-    w.u16(e.reserved);
-}
-
 } // namespace
 
 void readSdoServer(const QString &path, CanopenTables &tables, ParGenRecord &record, DroppedRowsList &dropped)
@@ -212,19 +198,14 @@ qsizetype buildAccessImage(const CanopenTables &tables, QByteArray &bank2, qsize
 {
     ByteWriter w(bank2, position);
     for (AccessTableId id : {SdoServerRead, SdoServerWrite, SdoClientRead, SdoClientWrite, ReceivePdo, TransmitPdo})
-        for (const AccessEntry &e : tables.table(id))
-            writeAccessEntry(w, e);
+        w.entries(tables.table(id));
     return w.position();
 }
 
 qsizetype buildNodeGuardImage(const CanopenTables &tables, QByteArray &bank1, qsizetype position)
 {
     ByteWriter w(bank1, position);
-    for (const NodeGuardEntry &e : tables.nodeGuard) {
-        w.u16(e.guardTime);
-        w.u8(e.nodeId);
-        w.u8(e.lifeTimeFactor);
-    }
+    w.entries(std::span<const NodeGuardEntry>(tables.nodeGuard));
     return w.position();
 }
 

@@ -24,6 +24,14 @@ QString DecodedRow::value(QStringView name) const
     return {};
 }
 
+QString DecodedRow::value(QLatin1StringView name) const
+{
+    for (const DecodedValue &v : values)
+        if (v.name == name)
+            return v.text;
+    return {};
+}
+
 namespace {
 
 using F = params::Field;
@@ -138,9 +146,17 @@ struct Notes
     QStringList beyondEditor;
 };
 
+// A row with room for the values its table gives at most.
+DecodedRow newRow(int number, qsizetype values)
+{
+    DecodedRow row{number, {}};
+    row.values.reserve(values);
+    return row;
+}
+
 void addValue(DecodedRow &row, const char *name, const QString &text)
 {
-    row.values.append({QString::fromLatin1(name), text});
+    row.values.append({QLatin1StringView(name), text});
 }
 
 void sdoAddresses(DecodedRow &row, const AccessEntry &e, qint32 nByte)
@@ -180,7 +196,7 @@ qint32 pdoDimension(const AccessEntry &e)
 
 DecodedRow sdoServerRow(int number, const AccessEntry &e)
 {
-    DecodedRow row{number, {}};
+    DecodedRow row = newRow(number, 7);
     addValue(row, attr::kIndex, hex4(e.index));
     addValue(row, attr::kSubIndex, dec(e.subIndex));
     const qint32 nByte = sdoByteCount(e);
@@ -191,7 +207,7 @@ DecodedRow sdoServerRow(int number, const AccessEntry &e)
 
 DecodedRow sdoClientRow(int number, const AccessEntry &e, bool write)
 {
-    DecodedRow row{number, {}};
+    DecodedRow row = newRow(number, 10);
     addValue(row, attr::kDeviceId, dec(e.nodeId));
     addValue(row, attr::kIndex, hex4(e.index));
     addValue(row, attr::kSubIndex, dec(e.subIndex));
@@ -206,7 +222,7 @@ DecodedRow sdoClientRow(int number, const AccessEntry &e, bool write)
 
 DecodedRow receivePdoRow(int number, const AccessEntry &e)
 {
-    DecodedRow row{number, {}};
+    DecodedRow row = newRow(number, 12);
     addValue(row, attr::kCobId, cobIdText(e.cobId));
     addValue(row, attr::kAddId, yn(e.mode & kModeAddId));
     const qint32 dimension = pdoDimension(e);
@@ -218,7 +234,7 @@ DecodedRow receivePdoRow(int number, const AccessEntry &e)
 
 DecodedRow transmitPdoRow(int number, const AccessEntry &e, Notes &notes)
 {
-    DecodedRow row{number, {}};
+    DecodedRow row = newRow(number, 15);
     addValue(row, attr::kCobId, cobIdText(e.cobId));
     addValue(row, attr::kAddId, yn(e.mode & kModeAddId));
     const qint32 dimension = pdoDimension(e);
@@ -242,7 +258,7 @@ DecodedRow transmitPdoRow(int number, const AccessEntry &e, Notes &notes)
 
 DecodedRow snmpRow(int number, const SnmpEntry &e, bool read, Notes &notes)
 {
-    DecodedRow row{number, {}};
+    DecodedRow row = newRow(number, 14);
     const bool isInt = e.flags & kSnmpTypeInt;
     addValue(row, attr::kEnable, yn(true));
     addValue(row, attr::kCommunityName, textOfField(e.community, &notes.substituted));
@@ -284,6 +300,7 @@ DecodedList accessList(const BankContents &c, AccessTableId id, const char *file
                        Make make)
 {
     DecodedList l = makeList(file, element, int(c.canopen.table(id).size()), editorRows);
+    l.rows.reserve(qsizetype(c.used(id).size()));
     int n = 0;
     for (const AccessEntry &e : c.used(id))
         l.rows.append(make(++n, e));
@@ -293,7 +310,7 @@ DecodedList accessList(const BankContents &c, AccessTableId id, const char *file
 void decodeParameters(const ParGenRecord &r, DecodedProject &p, Notes &notes)
 {
     auto put = [&p](F field, const QString &text) {
-        p.parameters.append({QString::fromLatin1(params::elementName(field)), text});
+        p.parameters.append({QLatin1StringView(params::elementName(field)), text});
     };
     for (int i = 0; i < 4; ++i)
         put(F(int(F::Ip1) + i), dec(r.ipAddress[std::size_t(i)]));
@@ -410,7 +427,7 @@ QByteArray tableFileBytes(const TableSchema &schema, const QList<const DecodedLi
             pugi::xml_node row = parent.append_child(elem::kRow);
             for (int c = 1; c < layout.columns.size(); ++c) {
                 const char *name = layout.columns.at(c).attribute;
-                xml::appendAttribute(row, name, r.value(QString::fromLatin1(name)));
+                xml::appendAttribute(row, name, r.value(QLatin1StringView(name)));
             }
         }
     }
@@ -422,8 +439,7 @@ QByteArray parGenBytes(const DecodedProject &p)
     params::CommParams values; // the dialog's defaults for what the images lack
     QString port;
     for (const DecodedValue &v : p.parameters) {
-        const std::string name = v.name.toStdString();
-        auto is = [&name](F f) { return name == params::elementName(f); };
+        auto is = [&v](F f) { return v.name == QLatin1StringView(params::elementName(f)); };
         for (int i = 0; i < 4; ++i) {
             if (is(F(int(F::Ip1) + i)))
                 values.ip[std::size_t(i)] = v.text;
@@ -465,16 +481,8 @@ QByteArray parGenBytes(const DecodedProject &p)
         else if (is(F::TriggeredSdoOutput))
             values.triggeredSdoOutput = v.text;
     }
-    QByteArray bytes = params::serialize(values);
-    if (port.isEmpty() || port == QLatin1String(params::kServicePort))
-        return bytes;
-    // A port other than the dialog's fixed one: the same file with that port.
-    pugi::xml_document doc;
-    xml::parse(doc, bytes, QLatin1StringView(projectfile::kParGen));
-    pugi::xml_node element = xml::child(xml::root(doc), params::elementName(F::ServicePort));
-    element.remove_children();
-    element.append_child(pugi::node_pcdata).set_value(port.toStdString().c_str());
-    return xml::serialize(doc);
+    // A port other than the dialog's fixed one is written as it stands.
+    return port.isEmpty() ? params::serialize(values) : params::serialize(values, port);
 }
 
 } // namespace
@@ -503,7 +511,7 @@ DecodedProject decodeProject(const BankContents &c)
                                  canopen::nodeGuardSchema().lists.at(0).rows);
     int n = 0;
     for (const NodeGuardEntry &e : c.usedNodeGuard()) {
-        DecodedRow row{++n, {}};
+        DecodedRow row = newRow(++n, 3);
         addValue(row, attr::kNodeId, dec(e.nodeId));
         addValue(row, attr::kGuardTime, dec(e.guardTime));
         addValue(row, attr::kLifeTimeFactor, dec(e.lifeTimeFactor));
@@ -517,7 +525,7 @@ DecodedProject decodeProject(const BankContents &c)
     DecodedList restart = makeList(kRestart, canopen::restartSchema().root, layout::kRestartBits, editorRestartRows);
     const int restartRows = c.restartEnabled(layout::kRestartBits - 1) ? layout::kRestartBits : editorRestartRows;
     for (int i = 0; i < restartRows; ++i) {
-        DecodedRow row{i + 1, {}};
+        DecodedRow row = newRow(i + 1, 1);
         addValue(row, attr::kEnableRestart, yn(c.restartEnabled(i)));
         restart.rows.append(row);
     }

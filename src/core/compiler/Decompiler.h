@@ -3,6 +3,7 @@
 #include "core/base/AtomicFile.h"
 #include "core/compiler/BankReader.h"
 
+#include <QLatin1StringView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,10 +16,11 @@ struct TableSchema;
 namespace compiler {
 
 // One value of a project file: an attribute of a row or an element of
-// ParGen.xml, and its text.
+// ParGen.xml, and its text. The name is one of the files' own attribute and
+// element names, which live as long as the program.
 struct DecodedValue
 {
-    QString name;
+    QLatin1StringView name;
     QString text;
 };
 
@@ -30,7 +32,9 @@ struct DecodedRow
     int number = 0; // 1-based row of its list
     QList<DecodedValue> values;
 
-    QString value(QStringView name) const; // empty when not listed
+    // The text of a value; empty when not listed.
+    QString value(QStringView name) const;
+    QString value(QLatin1StringView name) const;
 };
 
 // One list of a table file: SDO_Read, Receive_PDO, ... or the rows of a file

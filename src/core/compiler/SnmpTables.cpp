@@ -113,19 +113,6 @@ quint32 readEnabledRows(pugi::xml_node list, const QString &path, const QString 
     return count;
 }
 
-void writeEntry(ByteWriter &w, const SnmpEntry &e)
-{
-    w.u16(e.position);
-    w.u16(e.bit);
-    w.u16(e.lengthBits);
-    w.u8(e.conversion);
-    w.u8(e.flags);
-    w.u32(e.time);
-    w.bytes(e.community);
-    w.bytes(e.description);
-    w.u32(e.ipAddress);
-}
-
 } // namespace
 
 void readSnmpTrap(const QString &path, SnmpTables &tables, ParGenRecord &record, DroppedRowsList &dropped)
@@ -148,10 +135,8 @@ void readSnmpTrap(const QString &path, SnmpTables &tables, ParGenRecord &record,
 qsizetype buildSnmpImage(const SnmpTables &tables, QByteArray &bank1, qsizetype position)
 {
     ByteWriter w(bank1, position);
-    for (const SnmpEntry &e : tables.read)
-        writeEntry(w, e);
-    for (const SnmpEntry &e : tables.write)
-        writeEntry(w, e);
+    w.entries(std::span<const SnmpEntry>(tables.read));
+    w.entries(std::span<const SnmpEntry>(tables.write));
     return w.position();
 }
 

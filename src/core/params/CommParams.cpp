@@ -203,6 +203,11 @@ CommParams load(const QString &path)
 
 QByteArray serialize(const CommParams &p)
 {
+    return serialize(p, QString::fromLatin1(kServicePort));
+}
+
+QByteArray serialize(const CommParams &p, const QString &servicePort)
+{
     pugi::xml_document doc;
     const pugi::xml_node root = xml::startDocument(doc, kRootName);
     auto put = [&](Field f, const QString &value) { xml::appendTextElement(root, elementName(f), value); };
@@ -214,7 +219,7 @@ QByteArray serialize(const CommParams &p)
     for (int i = 0; i < 4; ++i)
         put(fieldAt(int(Field::Gateway1) + i), p.gateway[size_t(i)]);
     put(Field::GatewayEnabled, flagText(p.gatewayEnabled));
-    put(Field::ServicePort, QString::fromLatin1(kServicePort));
+    put(Field::ServicePort, servicePort);
     put(Field::StationName, p.stationName);
     put(Field::SnmpVersion1, flagText(p.snmpVersion == 1));
     put(Field::SnmpVersion2, flagText(p.snmpVersion == 2));

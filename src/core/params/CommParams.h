@@ -137,6 +137,10 @@ CommParams load(const QString &path);
 // elements in file order, the service port always 34964, then the version
 // comment. Nothing else is written.
 QByteArray serialize(const CommParams &values);
+// The same file with `servicePort` as the PROFINET_PORT text in place of the
+// dialog's fixed kServicePort (a decompiled project keeps the port its
+// images hold).
+QByteArray serialize(const CommParams &values, const QString &servicePort);
 
 // Writes ParGen.xml whole, replacing any earlier file. On failure the earlier
 // file is left as it was and `error` says why.
