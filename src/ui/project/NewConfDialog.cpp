@@ -93,7 +93,7 @@ QStringList TFNewConf::defaultBankChoice(bool folder)
     }
     QStringList files;
     QString start;
-    for (const QString name : {QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")}) {
+    for (const QString &name : {QStringLiteral("bank1.bin"), QStringLiteral("bank2.bin")}) {
         const QString path = QFileDialog::getOpenFileName(this, name, start.isEmpty() ? QString() : start + u'/' + name,
                                                           QStringLiteral("%1 (*.bin);;* (*)").arg(name));
         if (path.isEmpty())

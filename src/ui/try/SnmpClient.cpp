@@ -4,40 +4,115 @@
 
 #include <QMetaObject>
 #include <QThread>
+#include <dlfcn.h>
 #include <mutex>
+#include <type_traits>
 
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
 namespace {
 
-// The library is set up once, without this machine's Net-SNMP configuration,
-// MIB files or saved state; one request at a time goes through it.
+// Net-SNMP's library, opened when the first request is made rather than
+// linked: a configurator that never tries a configuration does not load it,
+// nor the cryptography libraries it brings, at its start. The types are the
+// headers' own, so every call is checked as if it were linked.
+struct NetSnmp
+{
+    decltype(&::netsnmp_ds_set_boolean) ds_set_boolean = nullptr;
+    decltype(&::init_snmp) init_snmp = nullptr;
+    decltype(&::snprint_value) snprint_value = nullptr;
+    decltype(&::generate_Ku) generate_Ku = nullptr;
+    decltype(&::snmp_sess_init) snmp_sess_init = nullptr;
+    decltype(&::snmp_sess_open) snmp_sess_open = nullptr;
+    decltype(&::snmp_api_errstring) snmp_api_errstring = nullptr;
+    decltype(&::snmp_pdu_create) snmp_pdu_create = nullptr;
+    decltype(&::snmp_add_null_var) snmp_add_null_var = nullptr;
+    decltype(&::snmp_pdu_add_variable) snmp_pdu_add_variable = nullptr;
+    decltype(&::snmp_sess_synch_response) snmp_sess_synch_response = nullptr;
+    decltype(&::snmp_errstring) snmp_errstring = nullptr;
+    decltype(&::snmp_sess_error) snmp_sess_error = nullptr;
+    decltype(&::snmp_free_pdu) snmp_free_pdu = nullptr;
+    decltype(&::snmp_sess_close) snmp_sess_close = nullptr;
+    const oid *md5 = nullptr; // usmHMACMD5AuthProtocol and the other protocol identifiers
+    const oid *sha = nullptr;
+    const oid *des = nullptr;
+    const oid *aes = nullptr;
+};
+
+// The library is opened and set up once, without this machine's Net-SNMP
+// configuration, MIB files or saved state; one request at a time goes
+// through it (the caller holds g_library). Null, with `error` set, when it
+// cannot be opened.
 std::mutex g_library;
 
-void setUpLibrary()
+const NetSnmp *netSnmp(QString *error)
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_ALARM_DONT_USE_SIG, 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_NO_TOKEN_WARNINGS, 1);
-    netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_QUICK_PRINT, 1);
+    static NetSnmp api;
+    static QString failure;
+    static bool tried = false;
+    if (tried) {
+        *error = failure;
+        return failure.isEmpty() ? &api : nullptr;
+    }
+    tried = true;
+    void *handle = dlopen(TESSEL_NETSNMP_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        failure = QStringLiteral("Net-SNMP's library (%1) cannot be loaded: %2")
+                      .arg(QLatin1StringView(TESSEL_NETSNMP_SONAME), QString::fromLocal8Bit(dlerror()));
+        *error = failure;
+        return nullptr;
+    }
+    QStringList missing;
+    auto take = [&](auto &slot, const char *name) {
+        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(handle, name));
+        if (!slot)
+            missing.append(QLatin1StringView(name));
+    };
+    take(api.ds_set_boolean, "netsnmp_ds_set_boolean");
+    take(api.init_snmp, "init_snmp");
+    take(api.snprint_value, "snprint_value");
+    take(api.generate_Ku, "generate_Ku");
+    take(api.snmp_sess_init, "snmp_sess_init");
+    take(api.snmp_sess_open, "snmp_sess_open");
+    take(api.snmp_api_errstring, "snmp_api_errstring");
+    take(api.snmp_pdu_create, "snmp_pdu_create");
+    take(api.snmp_add_null_var, "snmp_add_null_var");
+    take(api.snmp_pdu_add_variable, "snmp_pdu_add_variable");
+    take(api.snmp_sess_synch_response, "snmp_sess_synch_response");
+    take(api.snmp_errstring, "snmp_errstring");
+    take(api.snmp_sess_error, "snmp_sess_error");
+    take(api.snmp_free_pdu, "snmp_free_pdu");
+    take(api.snmp_sess_close, "snmp_sess_close");
+    take(api.md5, "usmHMACMD5AuthProtocol");
+    take(api.sha, "usmHMACSHA1AuthProtocol");
+    take(api.des, "usmDESPrivProtocol");
+    take(api.aes, "usmAESPrivProtocol");
+    if (!missing.isEmpty()) {
+        failure = QStringLiteral("Net-SNMP's library (%1) lacks %2")
+                      .arg(QLatin1StringView(TESSEL_NETSNMP_SONAME), missing.join(QStringLiteral(", ")));
+        *error = failure;
+        return nullptr;
+    }
+
+    api.ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
+    api.ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_PERSIST_STATE, 1);
+    api.ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
+    api.ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
+    api.ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_ALARM_DONT_USE_SIG, 1);
+    api.ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_NO_TOKEN_WARNINGS, 1);
+    api.ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_QUICK_PRINT, 1);
     // No MIB files: identifiers are numbers. The environment is put back
     // as it was, so that programs started later see the user's.
     const QByteArray mibs = qgetenv("MIBS");
     const bool hadMibs = qEnvironmentVariableIsSet("MIBS");
     qputenv("MIBS", "");
-    init_snmp("tessel");
+    api.init_snmp("tessel");
     if (hadMibs)
         qputenv("MIBS", mibs);
     else
         qunsetenv("MIBS");
+    return &api;
 }
 
 bool parseOid(const QString &text, oid *out, size_t *len)
@@ -57,7 +132,7 @@ bool parseOid(const QString &text, oid *out, size_t *len)
     return true;
 }
 
-QString shown(const netsnmp_variable_list *v)
+QString shown(const NetSnmp &api, const netsnmp_variable_list *v)
 {
     switch (v->type) {
     case ASN_INTEGER:
@@ -79,13 +154,13 @@ QString shown(const netsnmp_variable_list *v)
     default: break;
     }
     char buffer[512];
-    snprint_value(buffer, sizeof buffer, v->name, v->name_length, v);
+    api.snprint_value(buffer, sizeof buffer, v->name, v->name_length, v);
     return QString::fromLocal8Bit(buffer);
 }
 
-bool keyFrom(oid *hash, size_t hashLen, const QByteArray &phrase, u_char *key, size_t *keyLen)
+bool keyFrom(const NetSnmp &api, oid *hash, size_t hashLen, const QByteArray &phrase, u_char *key, size_t *keyLen)
 {
-    return generate_Ku(hash, u_int(hashLen), reinterpret_cast<const u_char *>(phrase.constData()), size_t(phrase.size()),
+    return api.generate_Ku(hash, u_int(hashLen), reinterpret_cast<const u_char *>(phrase.constData()), size_t(phrase.size()),
                        key, keyLen)
         == SNMPERR_SUCCESS;
 }
@@ -112,11 +187,14 @@ SnmpCredentials SnmpCredentials::fromProject(const params::CommParams &comm, con
 SnmpReply snmpExchange(const SnmpRequest &r)
 {
     std::lock_guard<std::mutex> lock(g_library);
-    setUpLibrary();
     SnmpReply reply;
     reply.tag = r.tag;
     reply.set = r.set;
     reply.asked = r.value;
+    const NetSnmp *library = netSnmp(&reply.error);
+    if (!library)
+        return reply;
+    const NetSnmp &api = *library;
 
     oid name[MAX_OID_LEN];
     size_t nameLen = 0;
@@ -138,7 +216,7 @@ SnmpReply snmpExchange(const SnmpRequest &r)
     }
 
     netsnmp_session s;
-    snmp_sess_init(&s);
+    api.snmp_sess_init(&s);
     QByteArray peer = "udp:" + r.address.toLatin1();
     s.peername = peer.data();
     s.timeout = long(r.timeoutMs) * 1000;
@@ -154,20 +232,20 @@ SnmpReply snmpExchange(const SnmpRequest &r)
                           : r.who.level == 1 ? SNMP_SEC_LEVEL_AUTHNOPRIV
                                              : SNMP_SEC_LEVEL_NOAUTH;
         if (r.who.level >= 1) {
-            s.securityAuthProto = const_cast<oid *>(r.who.sha ? usmHMACSHA1AuthProtocol : usmHMACMD5AuthProtocol);
+            s.securityAuthProto = const_cast<oid *>(r.who.sha ? api.sha : api.md5);
             s.securityAuthProtoLen = USM_AUTH_PROTO_SHA_LEN;
             s.securityAuthKeyLen = USM_AUTH_KU_LEN;
-            if (!keyFrom(s.securityAuthProto, s.securityAuthProtoLen, r.who.authPhrase, s.securityAuthKey,
+            if (!keyFrom(api, s.securityAuthProto, s.securityAuthProtoLen, r.who.authPhrase, s.securityAuthKey,
                          &s.securityAuthKeyLen)) {
                 reply.error = QStringLiteral("the authentication pass phrase cannot be used");
                 return reply;
             }
         }
         if (r.who.level == 2) {
-            s.securityPrivProto = const_cast<oid *>(r.who.aes ? usmAESPrivProtocol : usmDESPrivProtocol);
+            s.securityPrivProto = const_cast<oid *>(r.who.aes ? api.aes : api.des);
             s.securityPrivProtoLen = USM_PRIV_PROTO_AES_LEN;
             s.securityPrivKeyLen = USM_PRIV_KU_LEN;
-            if (!keyFrom(s.securityAuthProto, s.securityAuthProtoLen, r.who.privPhrase, s.securityPrivKey,
+            if (!keyFrom(api, s.securityAuthProto, s.securityAuthProtoLen, r.who.privPhrase, s.securityPrivKey,
                          &s.securityPrivKeyLen)) {
                 reply.error = QStringLiteral("the privacy pass phrase cannot be used");
                 return reply;
@@ -178,42 +256,42 @@ SnmpReply snmpExchange(const SnmpRequest &r)
         s.community = reinterpret_cast<u_char *>(community.data());
         s.community_len = size_t(community.size());
     }
-    void *session = snmp_sess_open(&s);
+    void *session = api.snmp_sess_open(&s);
     if (!session) {
-        reply.error = QString::fromLocal8Bit(snmp_api_errstring(s.s_snmp_errno));
+        reply.error = QString::fromLocal8Bit(api.snmp_api_errstring(s.s_snmp_errno));
         return reply;
     }
-    netsnmp_pdu *pdu = snmp_pdu_create(r.set ? SNMP_MSG_SET : SNMP_MSG_GET);
+    netsnmp_pdu *pdu = api.snmp_pdu_create(r.set ? SNMP_MSG_SET : SNMP_MSG_GET);
     if (!r.set)
-        snmp_add_null_var(pdu, name, nameLen);
+        api.snmp_add_null_var(pdu, name, nameLen);
     else if (r.integer)
-        snmp_pdu_add_variable(pdu, name, nameLen, ASN_INTEGER, &number, sizeof number);
+        api.snmp_pdu_add_variable(pdu, name, nameLen, ASN_INTEGER, &number, sizeof number);
     else
-        snmp_pdu_add_variable(pdu, name, nameLen, ASN_OCTET_STR, text.constData(), size_t(text.size()));
+        api.snmp_pdu_add_variable(pdu, name, nameLen, ASN_OCTET_STR, text.constData(), size_t(text.size()));
     netsnmp_pdu *response = nullptr;
-    const int status = snmp_sess_synch_response(session, pdu, &response);
+    const int status = api.snmp_sess_synch_response(session, pdu, &response);
     if (status == STAT_SUCCESS && response && response->errstat == SNMP_ERR_NOERROR && response->variables) {
         reply.ok = true;
-        reply.value = shown(response->variables);
+        reply.value = shown(api, response->variables);
         const int type = response->variables->type;
         reply.ok = type != SNMP_NOSUCHOBJECT && type != SNMP_NOSUCHINSTANCE && type != SNMP_ENDOFMIBVIEW;
         if (!reply.ok)
             reply.error = reply.value;
     } else if (status == STAT_SUCCESS && response) {
-        reply.error = QString::fromLocal8Bit(snmp_errstring(int(response->errstat)));
+        reply.error = QString::fromLocal8Bit(api.snmp_errstring(int(response->errstat)));
     } else if (status == STAT_TIMEOUT) {
         reply.error = QStringLiteral("no answer from %1").arg(r.address);
     } else {
         char *message = nullptr;
         int libError = 0;
         int sysError = 0;
-        snmp_sess_error(session, &sysError, &libError, &message);
+        api.snmp_sess_error(session, &sysError, &libError, &message);
         reply.error = QString::fromLocal8Bit(message ? message : "error");
         SNMP_FREE(message);
     }
     if (response)
-        snmp_free_pdu(response);
-    snmp_sess_close(session);
+        api.snmp_free_pdu(response);
+    api.snmp_sess_close(session);
     return reply;
 }
 

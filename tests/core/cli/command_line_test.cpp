@@ -59,19 +59,36 @@ TEST(CliCommandLine, WordsAfterTheCommandAreItsOwn)
     }
 }
 
-// tessel-cli loads Qt Core and nothing of Qt's network or window libraries:
-// the dynamic loader, asked to list what it would load, names none of them.
-TEST(CliCommandLine, LoadsNoNetworkOrWindowLibrary)
+// What the dynamic loader, asked to list what it would load, names for a
+// program of the build.
+QString librariesLoadedBy(const char *program)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TESSEL_BINARY_DIR "/tessel-cli"), {QStringLiteral("--version")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString loaded = QString::fromLocal8Bit(p.readAllStandardOutput());
+    p.start(QStringLiteral(TESSEL_BINARY_DIR "/") + QLatin1String(program), {QStringLiteral("--version")});
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// tessel-cli loads Qt Core and nothing of Qt's network or window libraries.
+TEST(CliCommandLine, LoadsNoNetworkOrWindowLibrary)
+{
+    const QString loaded = librariesLoadedBy("tessel-cli");
     ASSERT_TRUE(loaded.contains(QLatin1String("libQt6Core"))) << loaded.toStdString();
     for (const char *library : {"libQt6Network", "libQt6Gui", "libQt6Widgets", "libQt6Svg"})
+        EXPECT_FALSE(loaded.contains(QLatin1String(library))) << library;
+}
+
+// The configurator starts without Net-SNMP's library and the cryptography
+// libraries it brings: the Try window opens it with its first request.
+TEST(AppCommandLine, StartsWithoutTheSnmpLibrary)
+{
+    const QString loaded = librariesLoadedBy("tessel");
+    ASSERT_TRUE(loaded.contains(QLatin1String("libQt6Widgets"))) << loaded.toStdString();
+    for (const char *library : {"libnetsnmp", "libcrypto", "libssl"})
         EXPECT_FALSE(loaded.contains(QLatin1String(library))) << library;
 }
 
