@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Runs every benchmark binary of a release build.
+# Runs every benchmark binary of a release build. Each benchmark runs five
+# times and the median, mean and spread are printed: on a shared machine one
+# run of a few milliseconds moves by a third from one minute to the next.
 set -euo pipefail
 dir="$1"
 found=0
@@ -7,7 +9,7 @@ for b in "$dir"/bench/bench_*; do
   [ -f "$b" ] && [ -x "$b" ] || continue
   found=1
   echo "== $(basename "$b")"
-  QT_QPA_PLATFORM=offscreen "$b"
+  QT_QPA_PLATFORM=offscreen "$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 done
 [ $found -eq 1 ] || echo "no benchmarks built"
 # Start-up against a bare Qt window, on a virtual display of its own.
