@@ -16,7 +16,10 @@
 
 namespace compiler {
 
-QString DecodedRow::value(QStringView name) const
+namespace {
+
+template<class Name>
+QString valueNamed(const QList<DecodedValue> &values, Name name)
 {
     for (const DecodedValue &v : values)
         if (v.name == name)
@@ -24,12 +27,16 @@ QString DecodedRow::value(QStringView name) const
     return {};
 }
 
+} // namespace
+
+QString DecodedRow::value(QStringView name) const
+{
+    return valueNamed(values, name);
+}
+
 QString DecodedRow::value(QLatin1StringView name) const
 {
-    for (const DecodedValue &v : values)
-        if (v.name == name)
-            return v.text;
-    return {};
+    return valueNamed(values, name);
 }
 
 namespace {
