@@ -8,10 +8,16 @@ Event makeEvent(const QString &kind, const QString &text, QJsonObject fields)
     return {text, fields};
 }
 
+Event makeEvent(simlink::EventKind kind, const QString &text, QJsonObject fields)
+{
+    fields.insert(simlink::key::kEvent, QString(simlink::eventName(kind)));
+    return {text, fields};
+}
+
 Event makeWarning(const QString &text)
 {
-    return makeEvent(QStringLiteral("warning"), QStringLiteral("warning: ") + text,
-                     {{QStringLiteral("message"), text}});
+    return makeEvent(simlink::EventKind::Warning, QStringLiteral("warning: ") + text,
+                     {{simlink::key::kMessage, text}});
 }
 
 } // namespace sim

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/simlink/Events.h"
+
 #include <QJsonObject>
 #include <QMetaType>
 #include <QString>
@@ -15,7 +17,9 @@ struct Event
     QJsonObject json;
 };
 
-// An event line: `kind` goes into "event", `fields` are added as they are.
+// An event line: the kind's name goes into "event", `fields` (named with
+// simlink::key) are added as they are.
+Event makeEvent(simlink::EventKind kind, const QString &text, QJsonObject fields = {});
 Event makeEvent(const QString &kind, const QString &text, QJsonObject fields = {});
 Event makeWarning(const QString &text);
 
