@@ -1,23 +1,29 @@
 #pragma once
 
+#include "core/canopen/Protocol.h"
 #include "core/devfiles/EdsReader.h"
-#include "sim/CanopenNode.h"
 #include "sim/Event.h"
+#include "sim/canopen/ObjectDictionary.h"
 
-#include <QMap>
+#include <QList>
 #include <QObject>
-#include <QTimer>
 #include <memory>
-
-class QCanBusDevice;
 
 namespace sim {
 
-// A simulated CANopen device from its EDS: its object dictionary with the
-// default values, an SDO server (expedited and segmented), boot-up, NMT and
-// heartbeat (1017), and its default PDOs: transmit PDOs on their event timer
-// (18xx sub 5) or every N SYNC (transmission type 1 ... 240), receive PDOs
-// into the mapped objects. It joins the bus with a CAN device of its own.
+class Bus;
+class NmtSlave;
+class PdoService;
+class SdoServer;
+
+// A simulated CANopen device from its EDS: the services of src/sim/canopen/
+// over its object dictionary (the EDS's objects with their default values).
+// NMT slave with boot-up, heartbeat (1017) and node guarding, SDO server
+// (expedited and segmented), and its default PDOs: transmit PDOs on their
+// event timer (18xx sub 5) or every N SYNC (transmission type 1 ... 240), or,
+// event-driven without a timer, when a mapped object is set by a control
+// line; receive PDOs into the mapped objects. It reads its PDO parameters at
+// each boot-up. It joins the bus with a CAN device of its own.
 class SimDevice : public QObject
 {
     Q_OBJECT
@@ -27,7 +33,7 @@ public:
 
     bool start(const QString &can, QString *error);
     int node() const { return m_node; }
-    NmtState state() const { return m_state; }
+    canopen::NmtState state() const;
 
     // The object's bytes; empty when it does not exist.
     QByteArray value(quint16 index, quint8 sub) const;
@@ -39,41 +45,22 @@ signals:
     void event(const sim::Event &event);
 
 private:
-    struct Object
-    {
-        devfiles::EdsVariable var;
-        QByteArray value;
-    };
-    struct Pdo
-    {
-        quint32 cobId = 0;
-        int type = 255;
-        QList<quint32> mapping; // index << 16 | sub << 8 | bits
-        int syncs = 0;
-        QTimer *timer = nullptr;
-    };
+    // A mapped object of a PDO: index << 16 | sub << 8 | length in bits.
+    using Mapping = QList<quint32>;
 
-    void send(quint32 id, const QByteArray &payload);
-    void receive();
-    void bootUp();
-    void setState(NmtState state);
-    void sdo(const QByteArray &p);
-    void abort(quint16 index, quint8 sub, quint32 code);
     void buildPdos();
-    quint32 number(quint16 index, quint8 sub) const;
-    void transmit(const Pdo &pdo);
+    QByteArray pack(const Mapping &mapping) const;
+    void unpack(const Mapping &mapping, const QByteArray &payload);
 
-    QMap<quint32, Object> m_objects; // index << 8 | sub
     int m_node = 0;
-    std::unique_ptr<QCanBusDevice> m_device;
-    NmtState m_state = NmtState::Initialising;
-    QTimer m_heartbeat;
-    QList<Pdo> m_tpdos, m_rpdos;
-    // A segmented transfer in progress.
-    bool m_upload = false, m_download = false, m_toggle = false;
-    quint16 m_index = 0;
-    quint8 m_sub = 0;
-    QByteArray m_data;
+    ObjectDictionary m_objects;
+    std::unique_ptr<Bus> m_bus;
+    std::unique_ptr<NmtSlave> m_nmt;
+    std::unique_ptr<SdoServer> m_server;
+    std::unique_ptr<PdoService> m_pdos;
+    // Per transmit PDO: its mapping, and whether a set of a mapped object
+    // sends it (event-driven, no event timer).
+    QList<QPair<Mapping, bool>> m_sentOnSet;
 };
 
 } // namespace sim

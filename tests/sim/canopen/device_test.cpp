@@ -61,7 +61,7 @@ TEST(SimulatedDevice, ServesTheGatewayAndSendsItsPdo)
     EXPECT_EQ(boot->payload(), bytes("00"));
 
     peer.send(0x000, bytes("0100")); // start all
-    ASSERT_TRUE(waitUntil([&] { return device.state() == sim::NmtState::Operational && gateway.state() == sim::NmtState::Operational; }));
+    ASSERT_TRUE(waitUntil([&] { return device.state() == canopen::NmtState::Operational && gateway.state() == canopen::NmtState::Operational; }));
     // The gateway's client polls the default 0x1F4 of 2000sub0.
     ASSERT_TRUE(waitUntil([&] { return areas.read(sim::Area::Output, 50, 2) == bytes("f401"); }));
     ASSERT_TRUE(device.set(0x2000, 0, QStringLiteral("0x1234"), &error));

@@ -109,7 +109,7 @@ protected:
     {
         qsizetype from = peer->frames.size();
         peer->send(0x000, bytes("0105"));
-        ASSERT_TRUE(waitUntil([&] { return node->state() == sim::NmtState::Operational; }));
+        ASSERT_TRUE(waitUntil([&] { return node->state() == canopen::NmtState::Operational; }));
         (void)from;
     }
     std::optional<QByteArray> sdo(const char *request) { return peer->ask(0x600 + kNode, bytes(request), 0x580 + kNode); }
@@ -127,7 +127,7 @@ private:
 TEST_F(CanopenNodeTest, BootsUpOnResetAndFollowsNmtWithHeartbeats)
 {
     ASSERT_NO_FATAL_FAILURE(startNode(testConfig()));
-    EXPECT_EQ(node->state(), sim::NmtState::PreOperational);
+    EXPECT_EQ(node->state(), canopen::NmtState::PreOperational);
     qsizetype from = peer->frames.size();
     peer->send(0x000, bytes("8105")); // reset node
     auto f = peer->next(0x705, &from);
@@ -152,14 +152,14 @@ TEST_F(CanopenNodeTest, BootsUpOnResetAndFollowsNmtWithHeartbeats)
     // A command for another node changes nothing.
     peer->send(0x000, bytes("0206"));
     spin(300);
-    EXPECT_EQ(node->state(), sim::NmtState::Operational);
+    EXPECT_EQ(node->state(), canopen::NmtState::Operational);
     EXPECT_TRUE(sawEvent(QStringLiteral("nmt stopped node=5")));
 }
 
 TEST_F(CanopenNodeTest, StartsOperationalWhenTheStartUpOptionSaysSo)
 {
     ASSERT_NO_FATAL_FAILURE(startNode(testConfig(compiler::kFlagSetOperational)));
-    EXPECT_EQ(node->state(), sim::NmtState::Operational);
+    EXPECT_EQ(node->state(), canopen::NmtState::Operational);
     qsizetype from = peer->frames.size();
     auto f = peer->next(0x705, &from);
     ASSERT_TRUE(f);
@@ -180,7 +180,7 @@ TEST_F(CanopenNodeTest, NetworkStartRestartsTheMarkedDevicesThenStartsAll)
     auto start = peer->next(0x000, &from);
     ASSERT_TRUE(start);
     EXPECT_EQ(start->payload(), bytes("0100"));
-    EXPECT_EQ(node->state(), sim::NmtState::Operational);
+    EXPECT_EQ(node->state(), canopen::NmtState::Operational);
     EXPECT_TRUE(sawEvent(QStringLiteral("restart node 7")));
 }
 
@@ -439,7 +439,7 @@ TEST_F(CanopenNodeTest, MalformedFramesAndUnknownIdsNeverStopTheNode)
     extended.setExtendedFrameFormat(true);
     peer->send(extended);
     spin(200);
-    EXPECT_EQ(node->state(), sim::NmtState::PreOperational);
+    EXPECT_EQ(node->state(), canopen::NmtState::PreOperational);
     areas->write(sim::Area::Input, 10, bytes("0100"));
     const auto a = sdo("4000200100000000");
     ASSERT_TRUE(a);

@@ -103,7 +103,7 @@ TEST(NpmMaster, ReadsAndWritesTheGatewaysObjectsAndStartsIt)
     EXPECT_EQ(steps.value(QStringLiteral("upload-1008")).value(QStringLiteral("value")).toString(), QStringLiteral("gw-npm"));
     EXPECT_TRUE(steps.value(QStringLiteral("upload-2200")).contains(QStringLiteral("error")));
     EXPECT_TRUE(steps.value(QStringLiteral("download-2000-1")).contains(QStringLiteral("error")));
-    EXPECT_EQ(node.state(), sim::NmtState::Operational);
+    EXPECT_EQ(node.state(), canopen::NmtState::Operational);
     const QJsonArray states = steps.value(QStringLiteral("heartbeats")).value(QStringLiteral("states")).toArray();
     ASSERT_FALSE(states.isEmpty());
     EXPECT_EQ(states.last().toInt(), 5) << "heartbeat says operational";

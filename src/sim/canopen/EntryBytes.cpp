@@ -1,0 +1,55 @@
+#include "sim/canopen/EntryBytes.h"
+
+#include "core/canopen/Protocol.h"
+
+namespace sim {
+
+namespace {
+
+int addressOf(const compiler::AccessEntry &e, int byte, EntryKind kind)
+{
+    return e.address[size_t((kind == EntryKind::Sdo ? 4 : 0) + byte)];
+}
+
+} // namespace
+
+int entryByteCount(const compiler::AccessEntry &entry, EntryKind kind)
+{
+    return qMin<int>(entry.byteCount, kind == EntryKind::Sdo ? 4 : 8);
+}
+
+QByteArray gatherEntry(const DataAreas &areas, Area area, const compiler::AccessEntry &entry, EntryKind kind)
+{
+    const int n = entryByteCount(entry, kind);
+    QByteArray out(n, '\0');
+    for (int b = 0; b < n; ++b) {
+        const QByteArray one = areas.read(area, addressOf(entry, b, kind), 1);
+        out[b] = one.isEmpty() ? '\0' : one[0];
+    }
+    return out;
+}
+
+void scatterEntry(DataAreas &areas, Area area, const compiler::AccessEntry &entry, EntryKind kind, const QByteArray &data)
+{
+    const int n = qMin<int>(entryByteCount(entry, kind), int(data.size()));
+    for (int b = 0; b < n; ++b)
+        areas.write(area, addressOf(entry, b, kind), data.mid(b, 1));
+}
+
+bool entryTouches(const compiler::AccessEntry &entry, EntryKind kind, int offset, int count)
+{
+    for (int b = 0; b < entryByteCount(entry, kind); ++b) {
+        const int a = addressOf(entry, b, kind);
+        if (a >= offset && a < offset + count)
+            return true;
+    }
+    return false;
+}
+
+quint32 pdoCobId(const compiler::AccessEntry &entry, int node)
+{
+    const quint32 id = (entry.mode & compiler::kModeAddId) ? entry.cobId + quint32(node) : entry.cobId;
+    return id & canopen::cob::kMaskStandard;
+}
+
+} // namespace sim

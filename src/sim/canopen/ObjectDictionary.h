@@ -1,0 +1,54 @@
+#pragma once
+
+#include "sim/canopen/ObjectAccess.h"
+
+#include <QMap>
+
+namespace devfiles {
+struct EdsDevice;
+}
+
+namespace sim {
+
+// Objects with values of their own: a simulated device's dictionary (from its
+// EDS) and the gateway's communication objects. Each object is readable,
+// writable or both, and holds a number of a fixed size or a value of any
+// length (strings, domains).
+class ObjectDictionary : public ObjectAccess
+{
+public:
+    struct Object
+    {
+        bool readable = true;
+        bool writable = false;
+        int bytes = 0; // the size a write must have; 0: any length
+        QByteArray value;
+    };
+
+    // The objects of an EDS with their defaults ($NODEID resolved for
+    // `node`; a default that is not a number is 0; a string holds its text).
+    static ObjectDictionary fromEds(const devfiles::EdsDevice &eds, int node);
+
+    void add(quint16 index, quint8 sub, const Object &object);
+    bool contains(quint16 index, quint8 sub) const { return m_objects.contains(key(index, sub)); }
+    // Whether any sub-index of `index` exists.
+    bool hasIndex(quint16 index) const;
+    const Object *find(quint16 index, quint8 sub) const;
+
+    // The stored bytes, whatever the access (empty when there is no such
+    // object), and a change of them that no access rule stops (a control line,
+    // a received PDO). setValue is false when there is no such object.
+    QByteArray value(quint16 index, quint8 sub) const;
+    bool setValue(quint16 index, quint8 sub, const QByteArray &value);
+
+    quint32 check(quint16 index, quint8 sub, Want want) const override;
+    quint32 read(quint16 index, quint8 sub, QByteArray *value) const override;
+    quint32 write(quint16 index, quint8 sub, const QByteArray &value) override;
+
+private:
+    static quint32 key(quint16 index, quint8 sub) { return quint32(index) << 8 | sub; }
+
+    QMap<quint32, Object> m_objects; // index << 8 | sub
+};
+
+} // namespace sim
