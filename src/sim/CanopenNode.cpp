@@ -141,6 +141,7 @@ void CanopenNode::areaChanged(Area area, int offset, int count)
     m_triggered->inputChanged(offset, count);
     if (m_nmt->state() != canopen::NmtState::Operational)
         return;
+    // Transmit PDO k is entry k of the table (buildPdos).
     const auto &t = m_config.canopen.transmitPdo;
     for (int k = 0; k < m_pdos->transmitCount(); ++k) {
         const compiler::AccessEntry &e = t[size_t(k)];

@@ -13,8 +13,8 @@ enum class Want { Read, Write };
 // done (canopen::sdoabort: no such object, no such sub-index, read of a
 // write-only or write to a read-only object, a length the object does not
 // take, ...), so the SDO server passes it on as it is. Nothing is written
-// when the answer is not 0. A value is written in one call, so an object over
-// several bytes changes at once.
+// when the answer is not 0. Values go both ways whole, one call per object and
+// transfer.
 class ObjectAccess
 {
 public:
