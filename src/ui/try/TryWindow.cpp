@@ -4,6 +4,7 @@
 #include "core/base/StringIds.h"
 #include "core/base/WholeNumber.h"
 #include "core/canopen/Protocol.h"
+#include "core/check/ProjectCheck.h"
 #include "core/lang/StringTable.h"
 #include "core/params/SnmpCredentials.h"
 #include "core/project/ProjectFiles.h"

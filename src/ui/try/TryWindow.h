@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/check/ProjectCheck.h"
 #include "online/simulator/SimulatorProcess.h"
 #include "ui/try/TryCanPage.h"
 #include "ui/try/TryRun.h"
