@@ -37,12 +37,12 @@ QString hexText(const QByteArray &bytes)
 
 Event okAnswer()
 {
-    return {QStringLiteral("ok"), {{QStringLiteral("answer"), QStringLiteral("ok")}}};
+    return {QString(simlink::value::kOk), {{simlink::key::kAnswer, simlink::value::kOk}}};
 }
 
 Event errorAnswer(const QString &message)
 {
-    return {QStringLiteral("error: ") + message, {{QStringLiteral("error"), message}}};
+    return {QStringLiteral("error: ") + message, {{simlink::key::kError, message}}};
 }
 
 Control::Control(DataAreas &areas, TrapFunction trap) : m_areas(areas), m_trap(std::move(trap)) {}
@@ -66,7 +66,7 @@ Control::Result Control::execute(const QString &line)
     if (command == QLatin1String("help") && words.size() == 1)
         return {{{QStringLiteral("commands: set input|output OFFSET HEX..., get input|output OFFSET COUNT, "
                                  "trap K, help, quit"),
-                  {{QStringLiteral("answer"), QStringLiteral("help")}}}}};
+                  {{simlink::key::kAnswer, simlink::value::kHelp}}}}};
     return {{errorAnswer(QStringLiteral("unknown command: %1").arg(line.trimmed()))}};
 }
 
@@ -111,10 +111,10 @@ Control::Result Control::get(const QStringList &words)
                                  .arg(m_areas.size(*area)))}};
     const QByteArray bytes = m_areas.read(*area, *offset, *count);
     return {{{QStringLiteral("%1 %2: %3").arg(areaName(*area)).arg(*offset).arg(hexText(bytes)),
-              {{QStringLiteral("answer"), QStringLiteral("get")},
-               {QStringLiteral("area"), areaName(*area)},
-               {QStringLiteral("offset"), *offset},
-               {QStringLiteral("bytes"), hexText(bytes)}}}}};
+              {{simlink::key::kAnswer, simlink::value::kGet},
+               {simlink::key::kArea, areaName(*area)},
+               {simlink::key::kOffset, *offset},
+               {simlink::key::kBytes, hexText(bytes)}}}}};
 }
 
 Control::Result Control::trap(const QStringList &words)

@@ -1,12 +1,14 @@
 #include "sim/GatewayConfig.h"
 
 #include "core/base/Xml.h"
+#include "core/canopen/Protocol.h"
 #include "core/compiler/BankReader.h"
 #include "core/compiler/Compiler.h"
 #include "core/project/ProjectFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace sim {
 
@@ -19,6 +21,38 @@ QString GatewayConfig::stationName() const
         name += char(c);
     }
     return QString::fromLatin1(name);
+}
+
+namespace {
+
+void addNode(QList<int> &nodes, int node)
+{
+    if (canopen::validNode(node) && !nodes.contains(node))
+        nodes.insert(std::lower_bound(nodes.begin(), nodes.end(), node), node);
+}
+
+} // namespace
+
+QList<int> GatewayConfig::guardedNodes() const
+{
+    QList<int> nodes;
+    const quint32 used = qMin<quint32>(record.nodeGuardCount, quint32(canopen.nodeGuard.size()));
+    for (quint32 i = 0; i < used; ++i)
+        if (canopen.nodeGuard[i].guardTime > 0)
+            addNode(nodes, canopen.nodeGuard[i].nodeId);
+    return nodes;
+}
+
+QList<int> GatewayConfig::polledNodes() const
+{
+    QList<int> nodes;
+    for (const compiler::AccessTableId id : {compiler::SdoClientRead, compiler::SdoClientWrite}) {
+        const auto table = canopen.table(id);
+        const quint32 used = qMin<quint32>(record.accessCounts[size_t(id)], quint32(table.size()));
+        for (quint32 i = 0; i < used; ++i)
+            addNode(nodes, table[i].nodeId);
+    }
+    return nodes;
 }
 
 void buildObjects(GatewayConfig &config)

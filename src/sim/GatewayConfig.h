@@ -36,6 +36,12 @@ struct GatewayConfig
     int inputSize() const { return int(qMin<quint32>(record.inputSize, 0x10000)); }
     int outputSize() const { return int(qMin<quint32>(record.outputSize, 0x10000)); }
     int nodeId() const { return int(record.nodeId); }
+    // The nodes the gateway guards (the used entries of the node guarding
+    // table with a node ID 1-127 and a guard time) and the nodes its SDO
+    // client reads or writes (the used entries of both SDO client tables),
+    // each once, in ascending order.
+    QList<int> guardedNodes() const;
+    QList<int> polledNodes() const;
 };
 
 // A project or a pair of images the simulator cannot run; what() says why.

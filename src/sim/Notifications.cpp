@@ -23,7 +23,7 @@ void Notifications::start()
         const int k = o.number;
         connect(timer.get(), &QTimer::timeout, this, [this, k] {
             QString error;
-            if (!m_agent.sendNotification(k, QStringLiteral("timer"), &error))
+            if (!m_agent.sendNotification(k, QString(simlink::value::kTimer), &error))
                 emit m_agent.event(makeWarning(error));
         });
         timer->start();
@@ -33,7 +33,7 @@ void Notifications::start()
 
 bool Notifications::command(int k, QString *error)
 {
-    return m_agent.sendNotification(k, QStringLiteral("command"), error);
+    return m_agent.sendNotification(k, QString(simlink::value::kCommand), error);
 }
 
 void Notifications::areaChanged(Area area)
@@ -49,7 +49,7 @@ void Notifications::areaChanged(Area area)
         if (!o.onChange)
             continue;
         QString error;
-        if (!m_agent.sendNotification(o.number, QStringLiteral("change"), &error))
+        if (!m_agent.sendNotification(o.number, QString(simlink::value::kChange), &error))
             emit m_agent.event(makeWarning(error));
     }
 }

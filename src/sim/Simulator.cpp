@@ -1,6 +1,7 @@
 #include "sim/Simulator.h"
 
 #include "core/devfiles/MibOids.h"
+#include "core/params/SnmpCredentials.h"
 #include "sim/CanopenNode.h"
 #include "sim/Notifications.h"
 #include "sim/SimDevice.h"
@@ -12,100 +13,85 @@ namespace sim {
 
 namespace {
 
-QString versionName(int version)
-{
-    return version == 1 ? QStringLiteral("v1") : version == 2 ? QStringLiteral("v2c") : QStringLiteral("v3");
-}
-
-QString levelName(params::SecurityLevel level)
-{
-    switch (level) {
-    case params::SecurityLevel::NoAuthNoPriv: return QStringLiteral("noAuthNoPriv");
-    case params::SecurityLevel::AuthNoPriv: return QStringLiteral("authNoPriv");
-    case params::SecurityLevel::AuthPriv: return QStringLiteral("authPriv");
-    }
-    return {};
-}
+namespace key = simlink::key;
+namespace value = simlink::value;
 
 QString ipText(quint32 a)
 {
     return QStringLiteral("%1.%2.%3.%4").arg(a >> 24).arg(a >> 16 & 0xFF).arg(a >> 8 & 0xFF).arg(a & 0xFF);
 }
 
+// The agent's settings: its version and, for SNMPv3, its user, level and
+// protocols; never a pass phrase.
 Event agentLine(const GatewayConfig &config, int version, const QString &engineId)
 {
     const params::CommParams &c = config.comm;
-    QString text = QStringLiteral("snmp %1").arg(versionName(version));
-    QJsonObject f{{QStringLiteral("version"), versionName(version)},
-                  {QStringLiteral("settings"), config.commDefaults ? QStringLiteral("defaults") : QStringLiteral("project")},
-                  {QStringLiteral("station"), config.stationName()},
-                  {QStringLiteral("engine"), engineId},
-                  {QStringLiteral("gatewayPort"), c.snmpPort},
-                  {QStringLiteral("gatewayTrapPort"), c.trapPort}};
+    params::SnmpCredentials agent = params::SnmpCredentials::fromParams(c);
+    agent.version = version;
+    const QString settings(config.commDefaults ? value::kDefaults : value::kProject);
+    QString text = QStringLiteral("snmp %1").arg(params::snmpVersionName(version));
+    QJsonObject f{{key::kSettings, settings},
+                  {key::kStation, config.stationName()},
+                  {key::kEngine, engineId},
+                  {key::kGatewayPort, c.snmpPort},
+                  {key::kGatewayTrapPort, c.trapPort}};
+    simlink::putCredentials(f, agent);
     if (version == 3) {
-        const QString level = levelName(c.securityLevel);
-        text += QStringLiteral(" user=%1 level=%2").arg(c.user, level);
-        f.insert(QStringLiteral("user"), c.user);
-        f.insert(QStringLiteral("level"), level);
-        if (c.securityLevel != params::SecurityLevel::NoAuthNoPriv) {
-            text += QStringLiteral(" auth=") + params::authModeText(c.authMode);
-            f.insert(QStringLiteral("auth"), params::authModeText(c.authMode));
-        }
-        if (c.securityLevel == params::SecurityLevel::AuthPriv) {
-            text += QStringLiteral(" priv=") + params::privacyModeText(c.privacyMode);
-            f.insert(QStringLiteral("priv"), params::privacyModeText(c.privacyMode));
-        }
+        text += QStringLiteral(" user=%1 level=%2").arg(c.user, params::securityLevelName(agent.level));
+        if (agent.authenticates())
+            text += QStringLiteral(" auth=") + params::authModeText(agent.auth);
+        if (agent.encrypts())
+            text += QStringLiteral(" priv=") + params::privacyModeText(agent.privacy);
     }
     text += QStringLiteral(" engine=%1 station=%2 settings=%3 gateway-ports=%4/%5 (shown, not used)")
-                .arg(engineId, config.stationName(),
-                     config.commDefaults ? QStringLiteral("defaults") : QStringLiteral("project"), c.snmpPort,
-                     c.trapPort);
-    return makeEvent(QStringLiteral("snmp"), text, f);
+                .arg(engineId, config.stationName(), settings, c.snmpPort, c.trapPort);
+    return makeEvent(simlink::EventKind::Snmp, text, f);
 }
 
 Event objectLine(const SnmpObject &o)
 {
     miboid::Oid oid = miboid::object(o.write, o.number);
     oid.append(0);
+    const QString kind(o.write ? value::kWrite : value::kRead);
+    const QString type(o.isInt ? value::kInt : value::kString);
     const QString where = QStringLiteral("%1 %2.%3/%4")
                               .arg(areaName(o.area()))
                               .arg(o.field.position)
                               .arg(o.isInt ? o.field.bit : 0)
                               .arg(o.isInt ? o.field.lengthBits : o.byteCount() * 8);
     QString text = QStringLiteral("object %1 %2 %3 %4 community=%5 %6 %7 %8")
-                       .arg(o.write ? QStringLiteral("write") : QStringLiteral("read"))
+                       .arg(kind)
                        .arg(o.number)
-                       .arg(o.mibName(), miboid::dotted(oid), QString::fromLatin1(o.community),
-                            o.isInt ? QStringLiteral("int") : QStringLiteral("string"), where,
+                       .arg(o.mibName(), miboid::dotted(oid), QString::fromLatin1(o.community), type, where,
                             conversionName(o.conversion));
-    QJsonObject f{{QStringLiteral("kind"), o.write ? QStringLiteral("write") : QStringLiteral("read")},
-                  {QStringLiteral("k"), o.number},
-                  {QStringLiteral("name"), o.mibName()},
-                  {QStringLiteral("oid"), miboid::dotted(oid)},
-                  {QStringLiteral("community"), QString::fromLatin1(o.community)},
-                  {QStringLiteral("type"), o.isInt ? QStringLiteral("int") : QStringLiteral("string")},
-                  {QStringLiteral("area"), areaName(o.area())},
-                  {QStringLiteral("position"), o.field.position},
-                  {QStringLiteral("bit"), o.field.bit},
-                  {QStringLiteral("bits"), o.field.lengthBits},
-                  {QStringLiteral("conversion"), conversionName(o.conversion)}};
+    QJsonObject f{{key::kKind, kind},
+                  {key::kK, o.number},
+                  {key::kName, o.mibName()},
+                  {key::kOid, miboid::dotted(oid)},
+                  {key::kCommunity, QString::fromLatin1(o.community)},
+                  {key::kType, type},
+                  {key::kArea, areaName(o.area())},
+                  {key::kPosition, o.field.position},
+                  {key::kBit, o.field.bit},
+                  {key::kBits, o.field.lengthBits},
+                  {key::kConversion, conversionName(o.conversion)}};
     if (!o.write) {
         QStringList on;
         if (o.onChange)
-            on << QStringLiteral("change");
+            on << QString(value::kChange);
         if (o.onTimer)
-            on << QStringLiteral("timer");
+            on << QString(value::kTimer);
         if (o.onCommand)
-            on << QStringLiteral("command");
+            on << QString(value::kCommand);
         text += QStringLiteral(" traps=%1").arg(on.isEmpty() ? QStringLiteral("none") : on.join(QLatin1Char(',')));
         if (o.onTimer)
             text += QStringLiteral(" period=%1ms").arg(o.periodMs);
         text += QStringLiteral(" trap-address=%1 (shown, not used)").arg(ipText(o.trapAddress));
-        f.insert(QStringLiteral("traps"), QJsonArray::fromStringList(on));
-        f.insert(QStringLiteral("periodMs"), qint64(o.periodMs));
-        f.insert(QStringLiteral("trapAddress"), ipText(o.trapAddress));
+        f.insert(key::kTraps, QJsonArray::fromStringList(on));
+        f.insert(key::kPeriodMs, qint64(o.periodMs));
+        f.insert(key::kTrapAddress, ipText(o.trapAddress));
     }
-    return makeEvent(QStringLiteral("object"), text, f);
+    return makeEvent(simlink::EventKind::Object, text, f);
 }
 
 } // namespace
@@ -164,7 +150,7 @@ bool Simulator::start(QString *error)
         m_held.clear();
         return false;
     }
-    if (m_options.can != QLatin1String("none")) {
+    if (m_options.can != simlink::kNoCanBus) {
         m_can = std::make_unique<CanopenNode>(m_config, *m_areas);
         m_can->setTrace(m_options.trace);
         connect(m_can.get(), &CanopenNode::event, this, &Simulator::say);
@@ -201,16 +187,33 @@ bool Simulator::start(QString *error)
     return true;
 }
 
+// Besides the addresses, the run's facts a front end needs and would else
+// read from the project: the areas' sizes, the nodes the gateway guards and
+// polls, the simulated devices.
 Event Simulator::readyLine() const
 {
     const QString text = QStringLiteral("ready snmp=%1 traps=%2 can=%3 node=%4")
                              .arg(m_options.snmp.text(), m_options.traps.text(), m_options.can)
                              .arg(m_config.nodeId());
-    return makeEvent(QStringLiteral("ready"), text,
-                     {{QStringLiteral("snmp"), m_options.snmp.text()},
-                      {QStringLiteral("traps"), m_options.traps.text()},
-                      {QStringLiteral("can"), m_options.can},
-                      {QStringLiteral("node"), m_config.nodeId()}});
+    QJsonArray devices;
+    for (const auto &[file, node] : m_options.devices)
+        devices.append(QJsonObject{{key::kNode, node}, {key::kFile, file}});
+    const auto nodes = [](const QList<int> &ids) {
+        QJsonArray out;
+        for (int id : ids)
+            out.append(id);
+        return out;
+    };
+    return makeEvent(simlink::EventKind::Ready, text,
+                     {{key::kSnmp, m_options.snmp.text()},
+                      {key::kTraps, m_options.traps.text()},
+                      {key::kCan, m_options.can},
+                      {key::kNode, m_config.nodeId()},
+                      {key::kInputSize, m_config.inputSize()},
+                      {key::kOutputSize, m_config.outputSize()},
+                      {key::kGuarded, nodes(m_config.guardedNodes())},
+                      {key::kPolled, nodes(m_config.polledNodes())},
+                      {key::kDevices, devices}});
 }
 
 // device NODE set INDEX SUB VALUE -> ok; device NODE get INDEX SUB -> "device 7 2000sub0: f4 01 (500)".
@@ -253,7 +256,7 @@ bool Simulator::deviceLine(const QString &text)
                              .arg(sub)
                              .arg(QString::fromLatin1(v.toHex(' ')))
                              .arg(n);
-    say(Event{line, QJsonObject{{QStringLiteral("answer"), line}}});
+    say(Event{line, QJsonObject{{simlink::key::kAnswer, line}}});
     return true;
 }
 

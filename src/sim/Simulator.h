@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/simlink/Defaults.h"
 #include "sim/Control.h"
 #include "sim/DataAreas.h"
 #include "sim/Endpoint.h"
@@ -21,9 +22,9 @@ class SimDevice;
 // side.
 struct RunOptions
 {
-    Endpoint snmp{QStringLiteral("127.0.0.1"), 1161};
-    Endpoint traps{QStringLiteral("127.0.0.1"), 1162};
-    QString can = QStringLiteral("none"); // "none" or PLUGIN:INTERFACE (tessel-sim's default: virtualcan:can0)
+    Endpoint snmp{QString(simlink::kLocalHost), simlink::kDefaultSnmpPort};
+    Endpoint traps{QString(simlink::kLocalHost), simlink::kDefaultTrapPort};
+    QString can = QString(simlink::kNoCanBus); // or PLUGIN:INTERFACE (tessel-sim's default: simlink::kDefaultCanBus)
     bool trace = false;                   // every CAN frame as a line
     QList<QPair<QString, int>> devices;   // simulated devices: EDS file, node ID
 };

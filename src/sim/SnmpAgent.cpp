@@ -1,6 +1,7 @@
 #include "sim/SnmpAgent.h"
 
 #include "core/devfiles/MibOids.h"
+#include "core/params/SnmpCredentials.h"
 #include "sim/DataAreas.h"
 
 #include <QSocketNotifier>
@@ -172,6 +173,9 @@ struct SnmpAgent::Private
 {
     SnmpAgent *q = nullptr;
     const GatewayConfig *config = nullptr;
+    // The agent's version, user, level, protocols and pass phrases, by the
+    // rules the configurator's manager uses too.
+    params::SnmpCredentials credentials;
     DataAreas *areas = nullptr;
     std::deque<Node> nodes;
     Endpoint listen;
@@ -268,23 +272,17 @@ struct SnmpAgent::Private
             storeValue(*areas, object(n), v);
             shown = valueText(readValue(*areas, object(n)));
         }
-        QJsonObject fields{{QStringLiteral("from"), from}, {QStringLiteral("value"), shown}};
-        if (n.kind == Node::Kind::Block)
-            fields.insert(QStringLiteral("block"), n.index);
-        else
-            fields.insert(QStringLiteral("k"), n.index);
-        emit q->event(makeEvent(QStringLiteral("set"),
+        QJsonObject fields{{simlink::key::kFrom, from}, {simlink::key::kValue, shown}};
+        fields.insert(n.kind == Node::Kind::Block ? simlink::key::kBlock : simlink::key::kK, n.index);
+        emit q->event(makeEvent(simlink::EventKind::Set,
                                 QStringLiteral("set %1 from %2 value %3").arg(setName(n), from, shown), fields));
     }
 
     void refused(const Node &n, SetError e, const QString &from)
     {
-        QJsonObject fields{{QStringLiteral("from"), from}, {QStringLiteral("error"), setErrorName(e)}};
-        if (n.kind == Node::Kind::Block)
-            fields.insert(QStringLiteral("block"), n.index);
-        else
-            fields.insert(QStringLiteral("k"), n.index);
-        emit q->event(makeEvent(QStringLiteral("set-refused"),
+        QJsonObject fields{{simlink::key::kFrom, from}, {simlink::key::kError, setErrorName(e)}};
+        fields.insert(n.kind == Node::Kind::Block ? simlink::key::kBlock : simlink::key::kK, n.index);
+        emit q->event(makeEvent(simlink::EventKind::SetRefused,
                                 QStringLiteral("set %1 from %2 refused: %3").arg(setName(n), from, setErrorName(e)),
                                 fields));
     }
@@ -391,7 +389,7 @@ struct SnmpAgent::Private
 
     int securityLevel() const
     {
-        switch (config->comm.securityLevel) {
+        switch (credentials.level) {
         case params::SecurityLevel::NoAuthNoPriv: return SNMP_SEC_LEVEL_NOAUTH;
         case params::SecurityLevel::AuthNoPriv: return SNMP_SEC_LEVEL_AUTHNOPRIV;
         case params::SecurityLevel::AuthPriv: return SNMP_SEC_LEVEL_AUTHPRIV;
@@ -402,23 +400,13 @@ struct SnmpAgent::Private
     const oid *authProtocol(size_t *len) const
     {
         *len = USM_AUTH_PROTO_SHA_LEN;
-        return config->comm.authMode == params::AuthMode::SHA ? usmHMACSHA1AuthProtocol : usmHMACMD5AuthProtocol;
+        return credentials.auth == params::AuthMode::SHA ? usmHMACSHA1AuthProtocol : usmHMACMD5AuthProtocol;
     }
 
     const oid *privProtocol(size_t *len) const
     {
         *len = USM_PRIV_PROTO_AES_LEN;
-        return config->comm.privacyMode == params::PrivacyMode::AES ? usmAESPrivProtocol : usmDESPrivProtocol;
-    }
-
-    // The pass phrases as bytes: the text's Latin-1 bytes, or, for a privacy
-    // pass phrase in hex form, the bytes the digits stand for.
-    QByteArray authPhrase() const { return config->comm.authPassPhrase.toLatin1(); }
-    QByteArray privPhrase() const
-    {
-        if (config->comm.privacyHex)
-            return QByteArray::fromHex(config->comm.privacyPassPhrase.trimmed().toLatin1());
-        return config->comm.privacyPassPhrase.toLatin1();
+        return credentials.privacy == params::PrivacyMode::AES ? usmAESPrivProtocol : usmDESPrivProtocol;
     }
 
     static bool localizedKey(const oid *hash, size_t hashLen, const QByteArray &phrase, const u_char *engine,
@@ -443,21 +431,12 @@ struct SnmpAgent::Private
     // every object and writes every write object and the written blocks.
     bool setUpUser(QString *error)
     {
-        const QByteArray name = config->comm.user.toUtf8();
-        if (name.isEmpty() || name.size() > 32) {
-            *error = QStringLiteral("the SNMPv3 user name must have 1 to 32 characters");
+        static_assert(params::SnmpCredentials::kShortestPassPhrase == USM_LENGTH_P_MIN);
+        *error = credentials.v3Problem();
+        if (!error->isEmpty())
             return false;
-        }
+        const QByteArray &name = credentials.user;
         const int level = securityLevel();
-        if (level != SNMP_SEC_LEVEL_NOAUTH && authPhrase().size() < USM_LENGTH_P_MIN) {
-            *error = QStringLiteral("the SNMPv3 authentication pass phrase has fewer than %1 characters")
-                         .arg(USM_LENGTH_P_MIN);
-            return false;
-        }
-        if (level == SNMP_SEC_LEVEL_AUTHPRIV && privPhrase().size() < USM_LENGTH_P_MIN) {
-            *error = QStringLiteral("the SNMPv3 privacy pass phrase has fewer than %1 bytes").arg(USM_LENGTH_P_MIN);
-            return false;
-        }
         u_char engine[SNMP_MAXBUF_SMALL];
         const size_t engineLen = snmpv3_get_engineID(engine, sizeof engine);
         usmUser *user = usm_create_user();
@@ -472,7 +451,7 @@ struct SnmpAgent::Private
             SNMP_FREE(user->authProtocol);
             user->authProtocol = snmp_duplicate_objid(hash, hashLen);
             user->authProtocolLen = hashLen;
-            if (!localizedKey(hash, hashLen, authPhrase(), engine, engineLen, &user->authKey, &user->authKeyLen)) {
+            if (!localizedKey(hash, hashLen, credentials.authPhrase, engine, engineLen, &user->authKey, &user->authKeyLen)) {
                 usm_free_user(user);
                 *error = QStringLiteral("the SNMPv3 authentication key could not be made");
                 return false;
@@ -483,7 +462,7 @@ struct SnmpAgent::Private
                 SNMP_FREE(user->privProtocol);
                 user->privProtocol = snmp_duplicate_objid(priv, privLen);
                 user->privProtocolLen = privLen;
-                if (!localizedKey(hash, hashLen, privPhrase(), engine, engineLen, &user->privKey,
+                if (!localizedKey(hash, hashLen, credentials.privPhrase, engine, engineLen, &user->privKey,
                                   &user->privKeyLen)) {
                     usm_free_user(user);
                     *error = QStringLiteral("the SNMPv3 privacy key could not be made");
@@ -502,7 +481,7 @@ struct SnmpAgent::Private
 
     void setUpUserAccess()
     {
-        const QByteArray name = config->comm.user.toUtf8();
+        const QByteArray &name = credentials.user;
         addGroup(SNMP_SEC_MODEL_USM, name.constData(), "gv3");
         for (const miboid::Oid &f : fixedObjects())
             addView("rv3", f);
@@ -539,7 +518,7 @@ struct SnmpAgent::Private
         snmp_sess_init(&s);
         const QByteArray peer = "udp:" + traps.text().toLatin1();
         s.peername = const_cast<char *>(peer.constData());
-        QByteArray user = config->comm.user.toUtf8();
+        QByteArray user = credentials.user;
         u_char engine[SNMP_MAXBUF_SMALL];
         size_t engineLen = 0;
         if (version == 3) {
@@ -576,6 +555,7 @@ SnmpAgent::SnmpAgent(const GatewayConfig &config, DataAreas &areas, QObject *par
 {
     d->q = this;
     d->config = &config;
+    d->credentials = params::SnmpCredentials::fromParams(config.comm);
     d->areas = &areas;
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &SnmpAgent::onTimeout);
@@ -598,8 +578,7 @@ SnmpAgent::~SnmpAgent()
 
 int SnmpAgent::version() const
 {
-    const int v = m_config.comm.snmpVersion;
-    return v == 1 || v == 2 ? v : 3;
+    return d->credentials.version;
 }
 
 QString SnmpAgent::engineIdHex() const
@@ -730,9 +709,10 @@ bool SnmpAgent::sendNotification(int k, const QString &reason, QString *error)
             *error = QStringLiteral("notification %1 not sent: %2").arg(k).arg(QString::fromLatin1(snmp_api_errstring(session->s_snmp_errno)));
         return false;
     }
-    emit event(makeEvent(QStringLiteral("trap"), QStringLiteral("trap %1 sent on %2 value %3").arg(k).arg(reason, valueText(v)),
-                         {{QStringLiteral("k"), k}, {QStringLiteral("reason"), reason},
-                          {QStringLiteral("to"), d->traps.text()}, {QStringLiteral("value"), valueText(v)}}));
+    emit event(makeEvent(simlink::EventKind::Trap,
+                         QStringLiteral("trap %1 sent on %2 value %3").arg(k).arg(reason, valueText(v)),
+                         {{simlink::key::kK, k}, {simlink::key::kReason, reason},
+                          {simlink::key::kTo, d->traps.text()}, {simlink::key::kValue, valueText(v)}}));
     pump();
     return true;
 }

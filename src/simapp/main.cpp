@@ -2,6 +2,8 @@
 // on this machine; driven by control lines on standard input.
 #include "ProductIdentity.h"
 #include "core/params/CommParams.h"
+#include "core/simlink/Defaults.h"
+#include "core/simlink/Events.h"
 #include "sim/GatewayConfig.h"
 #include "sim/Simulator.h"
 
@@ -160,23 +162,27 @@ int main(int argc, char *argv[])
         "nothing is changed then. Each object answers only to its own community (v1/v2c) or to the "
         "SNMPv3 user. Notifications carry trapval<k> and the object's value: on change at once, cyclic "
         "every period from the start, on command by the control line trap K.\n\n"
-        "On the CAN bus (--can, virtualcan:can0 unless told otherwise) the gateway is the CANopen node of its tables: boot-up, NMT slave, heartbeat, SDO "
+        "On the CAN bus (--can, %2 unless told otherwise) the gateway is the CANopen node of its tables: boot-up, NMT slave, heartbeat, SDO "
         "server (read entries from the input area, write entries into the output area), receive PDOs "
         "into the output area and transmit PDOs from the input area only when operational, SYNC "
         "producer, SDO client polling, the triggered-SDO block, node guarding and restart of devices. The README section "
         "\"The CANopen node\" states every rule.")
-                                         .arg(QString::fromLatin1(product::kGatewayModel)));
+                                         .arg(QString::fromLatin1(product::kGatewayModel), simlink::kDefaultCanBus));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOptions({
-        {QStringLiteral("snmp"), QStringLiteral("Where the SNMP agent listens (UDP). Default 127.0.0.1:1161."),
+        {QStringLiteral("snmp"),
+         QStringLiteral("Where the SNMP agent listens (UDP). Default %1.").arg(simlink::defaultSnmpAddress()),
          QStringLiteral("ADDR:PORT")},
         {QStringLiteral("traps"),
-         QStringLiteral("Where every notification goes (UDP). Default 127.0.0.1:1162."), QStringLiteral("ADDR:PORT")},
-        {QStringLiteral("can"), QStringLiteral("The CAN bus: a Qt SerialBus PLUGIN:INTERFACE, virtualcan:can0 (the default; "
-                                        "its server on 127.0.0.1:35468) or virtualcan:tcp://127.0.0.1:PORT/can0 for a "
-                                        "bus of your own; none leaves the gateway off the bus."),
-         QStringLiteral("PLUGIN:INTERFACE|none")},
+         QStringLiteral("Where every notification goes (UDP). Default %1.").arg(simlink::defaultTrapAddress()),
+         QStringLiteral("ADDR:PORT")},
+        {QStringLiteral("can"),
+         QStringLiteral("The CAN bus: a Qt SerialBus PLUGIN:INTERFACE, %1 (the default; "
+                        "its server on 127.0.0.1:35468) or virtualcan:tcp://127.0.0.1:PORT/can0 for a "
+                        "bus of your own; %2 leaves the gateway off the bus.")
+             .arg(simlink::kDefaultCanBus, simlink::kNoCanBus),
+         QStringLiteral("PLUGIN:INTERFACE|%1").arg(simlink::kNoCanBus)},
         {QStringLiteral("device"),
          QStringLiteral("A simulated CANopen device from its EDS file, with node ID NODE (needs a CAN bus)."),
          QStringLiteral("FILE.eds@NODE")},
@@ -194,14 +200,14 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     sim::RunOptions options;
-    options.can = QStringLiteral("virtualcan:can0");
+    options.can = QString(simlink::kDefaultCanBus);
     options.snmp = endpointOption(parser, QStringLiteral("snmp"), options.snmp);
     options.traps = endpointOption(parser, QStringLiteral("traps"), options.traps);
     if (parser.isSet(QStringLiteral("can"))) {
         const QString can = parser.value(QStringLiteral("can"));
-        static const QRegularExpression form(QStringLiteral("^(none|[A-Za-z0-9_]+:.+)$"));
-        if (!form.match(can).hasMatch())
-            fail(QStringLiteral("--can %1: give none or PLUGIN:INTERFACE").arg(can), 2);
+        static const QRegularExpression form(QStringLiteral("^[A-Za-z0-9_]+:.+$"));
+        if (can != simlink::kNoCanBus && !form.match(can).hasMatch())
+            fail(QStringLiteral("--can %1: give %2 or PLUGIN:INTERFACE").arg(can, simlink::kNoCanBus), 2);
         options.can = can;
     }
     options.trace = parser.isSet(QStringLiteral("trace"));
@@ -211,8 +217,8 @@ int main(int argc, char *argv[])
         const int node = m.hasMatch() ? m.captured(1).toInt() : 0;
         if (node < 1 || node > 127)
             fail(QStringLiteral("--device %1: give FILE.eds@NODE with a node ID 1-127").arg(device), 2);
-        if (options.can == QLatin1String("none"))
-            fail(QStringLiteral("--device %1: a simulated device needs a CAN bus (not --can none)").arg(device), 2);
+        if (options.can == simlink::kNoCanBus)
+            fail(QStringLiteral("--device %1: a simulated device needs a CAN bus (not --can %2)").arg(device, simlink::kNoCanBus), 2);
         options.devices.append({device.left(device.lastIndexOf(QLatin1Char('@'))), node});
     }
 
@@ -243,8 +249,16 @@ int main(int argc, char *argv[])
 
     const bool json = parser.isSet(QStringLiteral("json"));
     sim::Simulator simulator(std::move(config), options);
+    // With --json every line is its JSON object, which also carries the
+    // line's human text.
     QObject::connect(&simulator, &sim::Simulator::line, &app, [json](const sim::Event &e) {
-        printLine(stdout, json ? QString::fromUtf8(QJsonDocument(e.json).toJson(QJsonDocument::Compact)) : e.text);
+        if (!json) {
+            printLine(stdout, e.text);
+            return;
+        }
+        QJsonObject line = e.json;
+        line.insert(simlink::key::kText, e.text);
+        printLine(stdout, QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)));
     });
     QObject::connect(&simulator, &sim::Simulator::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     catchSignals(app);

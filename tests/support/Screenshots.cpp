@@ -16,6 +16,7 @@
 #include "ui/snmp/SnmpTrapDialog.h"
 #include "ui/options/OptionsDialog.h"
 #include "ui/overview/ProjectOverviewWindow.h"
+#include "ui/try/TryObjectsPage.h"
 #include "ui/try/TryWindow.h"
 #include "ui/update/BootTcpDialog.h"
 #include "ui/widgets/MessageBoxPrompter.h"
@@ -375,7 +376,7 @@ void saveTry(MainWindow &window, const QString &out)
         (void)QTest::qWaitFor([t] { return t->areaBytes(true).at(4) == 7 && t->areaBytes(false).at(0) == 0x34; }, 30000);
         t->setObjectValue(2, QStringLiteral("9"));
         (void)QTest::qWaitFor([t] { return !t->lastSetAnswer().isEmpty(); }, 30000);
-        QTest::qWait(2 * TryWindow::kObjectPollInterval);
+        QTest::qWait(2 * TryObjectsPage::kPollInterval);
     }
     const char *pages[] = {"TryWindow_running", "TryWindow_objects", "TryWindow_canopen", "TryWindow_events"};
     for (int page = 0; page < 4; ++page) {

@@ -138,8 +138,11 @@ void checkParGen(const QString &folder, const StringTable &strings, LoadedProjec
     const QString path = joinPath(folder, status.file);
     status.exists = QFileInfo::exists(path);
     try {
-        project.params = params::load(path);
-        project.sizes = readDataSizes(path);
+        // Read once: the parameters and the areas' sizes come from one parse.
+        pugi::xml_document doc;
+        const bool present = xml::loadIfPresent(doc, path);
+        project.params = present ? params::fromDocument(doc) : params::CommParams{};
+        project.sizes = present ? readDataSizes(doc) : DataSizes{};
         const params::CheckResult result = params::check(*project.params, strings);
         if (!result.passed()) {
             status.ok = false;
@@ -213,6 +216,7 @@ Report checkProject(const QString &projectFolder, const StringTable &strings)
     for (const TableSchema *schema : projecttables::all())
         project.tables[size_t(schema->id)] = checkTable(projectFolder, *schema, strings, sizes, report);
 
+    report.params = project.params;
     mapDataAreas(project, strings, report);
     checkDuplicateCobIds(project, strings, report.findings);
     checkDuplicateObjects(project, strings, report.findings);

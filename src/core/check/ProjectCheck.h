@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/params/CommParams.h"
 #include "core/tables/TableSchema.h"
 
 #include <QList>
@@ -116,6 +117,10 @@ struct Report
     QList<Finding> findings; // row errors first, then by kind
     AreaMap input;
     AreaMap output;
+    // ParGen.xml as the check read it (none when it cannot be read): a
+    // front end that needs the project's settings takes them from here
+    // rather than reading the file again.
+    std::optional<params::CommParams> params;
 
     bool filesOk() const;
     int count(Severity severity) const;

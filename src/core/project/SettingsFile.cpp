@@ -35,8 +35,8 @@ void resetToDefaults(Workspace &ws)
     ws.updateCheckEnabled = false;
     ws.enterJumpsToNextField = false;
     ws.autoSizeColumnsOnDoubleClick = false;
-    ws.trySnmpAddress = QString::fromLatin1(kDefaultTrySnmpAddress);
-    ws.tryCanBus = QString::fromLatin1(kDefaultTryCanBus);
+    ws.trySnmpAddress = simlink::defaultSnmpAddress();
+    ws.tryCanBus = QString(simlink::kDefaultCanBus);
 }
 
 void readDocument(Workspace &ws, const pugi::xml_document &doc)
@@ -56,9 +56,9 @@ void readDocument(Workspace &ws, const pugi::xml_document &doc)
     ws.autoSizeColumnsOnDoubleClick = flagAt(root, "Double_Click_Auto_Size");
     // An empty text is no address: the default holds.
     const QString snmp = valueAt(root, "lasttry", "snmpaddress").value_or(QString());
-    ws.trySnmpAddress = snmp.isEmpty() ? QString::fromLatin1(kDefaultTrySnmpAddress) : snmp;
+    ws.trySnmpAddress = snmp.isEmpty() ? simlink::defaultSnmpAddress() : snmp;
     const QString can = valueAt(root, "lasttry", "canbus").value_or(QString());
-    ws.tryCanBus = can.isEmpty() ? QString::fromLatin1(kDefaultTryCanBus) : can;
+    ws.tryCanBus = can.isEmpty() ? QString(simlink::kDefaultCanBus) : can;
 }
 
 // Defaults first; then the values of the document `load` fills, unless it
@@ -106,7 +106,7 @@ QByteArray build(const Workspace &ws)
     xml::appendTextElement(internet, "Double_Click_Auto_Size", flag(ws.autoSizeColumnsOnDoubleClick));
     // The Try window's addresses only when changed: a file of someone who
     // never changed them keeps the layout it always had.
-    if (ws.trySnmpAddress != QLatin1String(kDefaultTrySnmpAddress) || ws.tryCanBus != QLatin1String(kDefaultTryCanBus)) {
+    if (ws.trySnmpAddress != simlink::defaultSnmpAddress() || ws.tryCanBus != simlink::kDefaultCanBus) {
         pugi::xml_node tryGroup = root.append_child("lasttry");
         xml::appendTextElement(tryGroup, "snmpaddress", ws.trySnmpAddress);
         xml::appendTextElement(tryGroup, "canbus", ws.tryCanBus);

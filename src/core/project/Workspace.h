@@ -2,6 +2,7 @@
 
 #include "core/project/ProjectFiles.h"
 #include "core/lang/StringTable.h"
+#include "core/simlink/Defaults.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,11 +10,6 @@
 
 // Default device address of the update dialog.
 inline constexpr const char *kDefaultIpAddress = "192.168.2.205";
-
-// Where the Try window's simulated gateway listens for SNMP managers, and
-// its CAN bus (a Qt SerialBus PLUGIN:INTERFACE, or "none").
-inline constexpr const char *kDefaultTrySnmpAddress = "127.0.0.1:1161";
-inline constexpr const char *kDefaultTryCanBus = "virtualcan:can0";
 
 // The process-wide state of the configurator: folders, the active project,
 // the settings of Tessel.xml and the string table. (The MIB writer keeps its
@@ -38,8 +34,10 @@ struct Workspace
     bool updateCheckEnabled = false;
     bool enterJumpsToNextField = false;
     bool autoSizeColumnsOnDoubleClick = false;
-    QString trySnmpAddress = QString::fromLatin1(kDefaultTrySnmpAddress);
-    QString tryCanBus = QString::fromLatin1(kDefaultTryCanBus);
+    // Where the Try window's simulated gateway listens for SNMP managers, and
+    // its CAN bus: tessel-sim's defaults until the user changes them.
+    QString trySnmpAddress = simlink::defaultSnmpAddress();
+    QString tryCanBus = QString(simlink::kDefaultCanBus);
 
     ProjectFiles files;
 

@@ -68,4 +68,31 @@ std::optional<Line> parseLine(QByteArrayView json)
     return line;
 }
 
+void putCredentials(QJsonObject &event, const params::SnmpCredentials &c)
+{
+    event.insert(key::kVersion, params::snmpVersionName(c.version));
+    if (c.version != 3)
+        return;
+    event.insert(key::kUser, QString::fromUtf8(c.user));
+    event.insert(key::kLevel, params::securityLevelName(c.level));
+    if (c.authenticates())
+        event.insert(key::kAuth, params::authModeText(c.auth));
+    if (c.encrypts())
+        event.insert(key::kPriv, params::privacyModeText(c.privacy));
+}
+
+params::SnmpCredentials credentialsOf(const QJsonObject &event)
+{
+    params::SnmpCredentials c;
+    const auto text = [&event](QLatin1StringView name) { return event.value(name).toString(); };
+    c.version = params::snmpVersionFromName(text(key::kVersion)).value_or(c.version);
+    if (c.version != 3)
+        return c;
+    c.user = text(key::kUser).toUtf8();
+    c.level = params::securityLevelFromName(text(key::kLevel)).value_or(c.level);
+    c.auth = params::authModeFromText(text(key::kAuth)).value_or(c.auth);
+    c.privacy = params::privacyModeFromText(text(key::kPriv)).value_or(c.privacy);
+    return c;
+}
+
 } // namespace simlink

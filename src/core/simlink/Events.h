@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/params/SnmpCredentials.h"
+
 #include <QAnyStringView>
 #include <QJsonObject>
 #include <QLatin1StringView>
@@ -74,7 +76,71 @@ inline constexpr QLatin1StringView kReason{"reason"};
 inline constexpr QLatin1StringView kArea{"area"};
 inline constexpr QLatin1StringView kOffset{"offset"};
 inline constexpr QLatin1StringView kBytes{"bytes"};
+// The line as the simulator says it in its human form (every line of --json).
+inline constexpr QLatin1StringView kText{"text"};
+// ready: the run's facts besides its addresses.
+inline constexpr QLatin1StringView kInputSize{"inputSize"};
+inline constexpr QLatin1StringView kOutputSize{"outputSize"};
+inline constexpr QLatin1StringView kGuarded{"guarded"}; // node IDs the gateway guards
+inline constexpr QLatin1StringView kPolled{"polled"};   // node IDs its SDO client reads or writes
+inline constexpr QLatin1StringView kDevices{"devices"}; // simulated devices: {node, file}
+inline constexpr QLatin1StringView kFile{"file"};
+// snmp: the agent's settings.
+inline constexpr QLatin1StringView kVersion{"version"};
+inline constexpr QLatin1StringView kSettings{"settings"};
+inline constexpr QLatin1StringView kStation{"station"};
+inline constexpr QLatin1StringView kEngine{"engine"};
+inline constexpr QLatin1StringView kGatewayPort{"gatewayPort"};
+inline constexpr QLatin1StringView kGatewayTrapPort{"gatewayTrapPort"};
+inline constexpr QLatin1StringView kUser{"user"};
+inline constexpr QLatin1StringView kLevel{"level"};
+inline constexpr QLatin1StringView kAuth{"auth"};
+inline constexpr QLatin1StringView kPriv{"priv"};
+// object: one SNMP object ("traps" lists its notifications).
+inline constexpr QLatin1StringView kKind{"kind"};
+inline constexpr QLatin1StringView kName{"name"};
+inline constexpr QLatin1StringView kOid{"oid"};
+inline constexpr QLatin1StringView kCommunity{"community"};
+inline constexpr QLatin1StringView kType{"type"};
+inline constexpr QLatin1StringView kPosition{"position"};
+inline constexpr QLatin1StringView kBit{"bit"};
+inline constexpr QLatin1StringView kBits{"bits"};
+inline constexpr QLatin1StringView kConversion{"conversion"};
+inline constexpr QLatin1StringView kPeriodMs{"periodMs"};
+inline constexpr QLatin1StringView kTrapAddress{"trapAddress"};
 } // namespace key
+
+// Values of members that are words of the vocabulary.
+namespace value {
+// "answer" of the control lines' answers.
+inline constexpr QLatin1StringView kOk{"ok"};
+inline constexpr QLatin1StringView kGet{"get"};
+inline constexpr QLatin1StringView kHelp{"help"};
+// An nmt event's "state": the NMT state names (canopen::nmtStateName), or
+// a boot-up message sent, or a reset begun.
+inline constexpr QLatin1StringView kBootUp{"boot-up"};
+inline constexpr QLatin1StringView kReset{"reset"};
+// object: "kind" and "type"; a trap's "reason" and an object's "traps".
+inline constexpr QLatin1StringView kRead{"read"};
+inline constexpr QLatin1StringView kWrite{"write"};
+inline constexpr QLatin1StringView kInt{"int"};
+inline constexpr QLatin1StringView kString{"string"};
+inline constexpr QLatin1StringView kChange{"change"};
+inline constexpr QLatin1StringView kTimer{"timer"};
+inline constexpr QLatin1StringView kCommand{"command"};
+// snmp: where the agent's settings came from.
+inline constexpr QLatin1StringView kProject{"project"};
+inline constexpr QLatin1StringView kDefaults{"defaults"};
+} // namespace value
+
+// The agent's credentials in its snmp event: "version", and for SNMPv3
+// "user", "level", "auth" (when it authenticates) and "priv" (when it
+// encrypts). Pass phrases are never written: a front end that needs them
+// takes them from the project. credentialsOf() reads them back (pass
+// phrases and community empty; what is missing or unknown keeps the
+// default).
+void putCredentials(QJsonObject &event, const params::SnmpCredentials &credentials);
+params::SnmpCredentials credentialsOf(const QJsonObject &event);
 
 // One line as a front end reads it.
 struct Line

@@ -280,10 +280,15 @@ QList<CheckFailure> checkByRules(const TableFile &table, const StringTable &stri
 
 DataSizes readDataSizes(const QString &parGenPath)
 {
-    DataSizes sizes;
     pugi::xml_document doc;
     if (!xml::loadIfPresent(doc, parGenPath))
-        return sizes;
+        return DataSizes{};
+    return readDataSizes(doc);
+}
+
+DataSizes readDataSizes(const pugi::xml_document &doc)
+{
+    DataSizes sizes;
     const pugi::xml_node root = xml::root(doc);
     auto read = [&](const char *name) {
         const std::optional<QString> t = xml::childText(root, name);

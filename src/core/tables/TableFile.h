@@ -9,6 +9,9 @@
 #include <vector>
 
 class StringTable;
+namespace pugi {
+class xml_document;
+}
 
 // The cells of one table (one grid model per list of its schema) with the
 // one loader, saver and check that serve every table. Widget-free: the
@@ -88,3 +91,5 @@ QString rowErrorText(const TableSchema &schema, const StringTable &strings, int 
 // PROFINET_NB_OUT of the root; a missing file, element or number gives 1440.
 // A file that is not well-formed throws XmlError.
 DataSizes readDataSizes(const QString &parGenPath);
+// The same of a ParGen.xml already parsed.
+DataSizes readDataSizes(const pugi::xml_document &parGen);

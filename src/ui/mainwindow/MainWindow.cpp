@@ -28,6 +28,7 @@
 #include "ui/overview/ProjectOverviewWindow.h"
 #include "ui/try/TryWindow.h"
 #include "ui/snmp/SnmpTrapDialog.h"
+#include "ui/tables/TableEditorDialog.h"
 #include "ui/update/BootTcpDialog.h"
 
 #include <QCloseEvent>
@@ -202,7 +203,7 @@ constexpr MainWindow::Action kActions[] = {
                                  &w);
          t->setAddresses(ws.trySnmpAddress, ws.tryCanBus);
          t->setPrompter(&w.prompter());
-         t->setEditors(&w);
+         QObject::connect(&w, &MainWindow::projectSaved, t, &TryWindow::projectSaved);
          // Addresses that were changed are kept in the settings file at once.
          QObject::connect(t, &TryWindow::addressesUsed, &w, [&w](const QString &snmp, const QString &can) {
              Workspace &ws = w.workspace();
@@ -407,6 +408,20 @@ void MainWindow::addButton(const Action &action)
     connect(b, &QAbstractButton::clicked, this, [this, b] { dispatch(b); });
 }
 
+namespace {
+
+// A dialog that saves a file of the project says so through the window's
+// projectSaved().
+void announceSaves(MainWindow &w, BaseDialog *dialog)
+{
+    if (auto *editor = qobject_cast<TableEditorDialog *>(dialog))
+        QObject::connect(editor, &TableEditorDialog::saved, &w, &MainWindow::projectSaved);
+    else if (auto *params = qobject_cast<TFParGen *>(dialog))
+        QObject::connect(params, &TFParGen::saved, &w, &MainWindow::projectSaved);
+}
+
+} // namespace
+
 BaseDialog *MainWindow::dialogOf(const Action &action)
 {
     if (!action.create)
@@ -414,18 +429,25 @@ BaseDialog *MainWindow::dialogOf(const Action &action)
     BaseDialog *dialog = m_dialogOf.value(&action);
     if (!dialog) {
         dialog = action.create(*this);
+        announceSaves(*this, dialog);
         m_dialogOf.insert(&action, dialog);
         m_dialogs.append(dialog);
     }
     return dialog;
 }
 
-BaseDialog *MainWindow::dialogOfClass(const QMetaObject &type)
+const MainWindow::Action *MainWindow::actionOfClass(const QMetaObject &type) const
 {
     for (const Action &action : kActions)
         if (action.dialogClass && action.dialogClass->inherits(&type))
-            return dialogOf(action);
+            return &action;
     return nullptr;
+}
+
+BaseDialog *MainWindow::dialogOfClass(const QMetaObject &type)
+{
+    const Action *action = actionOfClass(type);
+    return action ? dialogOf(*action) : nullptr;
 }
 
 void MainWindow::makeAllDialogs()
@@ -558,16 +580,19 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::dispatch(QAbstractButton *b)
 {
-    const Action *action = m_actions.value(b);
-    if (!action)
-        return;
+    if (const Action *action = m_actions.value(b))
+        dispatch(*action);
+}
+
+void MainWindow::dispatch(const Action &action)
+{
     // Qt does not carry exceptions through its event loop: every error that
     // an operation lets escape is reported here, with its text.
     try {
-        if (action->needsProject && !m_ws.hasProject())
+        if (action.needsProject && !m_ws.hasProject())
             m_prompter.error(QStringLiteral("Error! Project not Valid"));
         else
-            action->run(*this, dialogOf(*action));
+            action.run(*this, dialogOf(action));
     } catch (const std::exception &e) {
         m_prompter.error(errorText(e, m_ws.strings));
     }
@@ -601,7 +626,7 @@ bool MainWindow::openProjectNamed(const QString &name)
 
 void MainWindow::tryConfiguration()
 {
-    dispatch(button(QStringLiteral("Btn_Try")));
+    dispatch(*actionOfClass(TryWindow::staticMetaObject));
 }
 
 void MainWindow::showTry(TryWindow *window)
@@ -620,10 +645,12 @@ void MainWindow::showProjectOverview()
     }
     // Without a parent: a window of its own, which this one can come in
     // front of. This window deletes it.
-    if (!m_overview)
+    if (!m_overview) {
         m_overview = new ProjectOverview([this] { return m_ws.projectFolder; }, m_ws.strings, m_prompter, this);
-    else
+        connect(this, &MainWindow::projectSaved, m_overview, &ProjectOverview::refresh);
+    } else {
         m_overview->Set_Lang(); // texts of the current language, checked again
+    }
     m_overview->showBeside(*this);
 }
 

@@ -46,6 +46,8 @@ public:
 
     // The button dispatcher: every button of the window ends here.
     void dispatch(QAbstractButton *button);
+    // What an entry of the action table does, as its button would.
+    void dispatch(const Action &action);
 
     // Shows `dialog` modally.
     void runDialog(QDialog *dialog);
@@ -112,8 +114,13 @@ public:
     ProjectOverview *projectOverview() const { return m_overview; }
     // Shows the Try window and runs the active project in it.
     void showTry(TryWindow *window);
-    // The Try Configuration button, pressed.
+    // Try Configuration, as its button does (tessel --try).
     void tryConfiguration();
+
+signals:
+    // An editor saved the project (its OK). Every editor of the action table
+    // is heard, from when it is made.
+    void projectSaved();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -126,6 +133,7 @@ private:
     // The entry's dialog, made on its first use.
     BaseDialog *dialogOf(const Action &action);
     BaseDialog *dialogOfClass(const QMetaObject &type);
+    const Action *actionOfClass(const QMetaObject &type) const;
 
     Workspace m_ws;
     Prompter &m_prompter;

@@ -152,13 +152,6 @@ ProjectOverview::ProjectOverview(TextSource projectFolder, const StringTable &st
     // A double click activates the cell too (and Enter does): one
     // connection, or the finding's editor opens twice.
     connect(m_findings, &QTableWidget::cellActivated, this, [this](int row, int) { openFinding(row); });
-
-    if (m_editors) {
-        for (TableEditorDialog *d : m_editors->findChildren<TableEditorDialog *>())
-            connect(d, &TableEditorDialog::saved, this, &ProjectOverview::refresh);
-        for (TFParGen *d : m_editors->findChildren<TFParGen *>())
-            connect(d, &TFParGen::saved, this, &ProjectOverview::refresh);
-    }
     Set_Lang();
 }
 

@@ -25,13 +25,13 @@ QString byteTooltip(const StringTable &strings, const projectcheck::AreaMap &map
 // The whole project at a glance (not modal): both data areas as byte maps,
 // the legend, and every finding of the project check. A double click on a
 // finding opens the editor of its first row with that cell current. The
-// window checks again when an editor saves and when it comes to the front.
+// window checks again when it comes to the front and when refresh() is
+// called (the main window calls it whenever an editor saves).
 class ProjectOverview : public BaseDialog
 {
     Q_OBJECT
 public:
-    // `editors` holds the step dialogs (the main window): their saves
-    // refresh the overview and a finding opens them.
+    // `editors` holds the step dialogs (the main window): a finding opens them.
     // `projectFolder` gives the active project (empty: none).
     ProjectOverview(TextSource projectFolder, const StringTable &strings, Prompter &prompter, QWidget *editors,
                     QWidget *parent = nullptr);

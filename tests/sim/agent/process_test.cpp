@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QRegularExpression>
 #include <QSet>
 #include <csignal>
@@ -210,6 +212,64 @@ TEST(SimProcess, JsonMakesEveryLineAnObject)
         const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8(), &e);
         EXPECT_EQ(e.error, QJsonParseError::NoError);
         EXPECT_TRUE(doc.isObject());
+    }
+}
+
+// The ready line says what a front end would else read from the project:
+// the areas' sizes, the nodes the gateway guards and polls, the simulated
+// devices; the settings line says the agent's SNMPv3 user, level and
+// protocols. Every JSON line carries its human text, and no line says a
+// pass phrase.
+TEST(SimProcess, TheReadyLineCarriesTheRunsFactsAndNoLineAPassPhrase)
+{
+    const QByteArray v3 = simtest::versionElements(3)
+                          + "<SNMP_VER3_USER>bob</SNMP_VER3_USER><SNMP_VER3_AUTHORITY>Xyzzy-auth1</SNMP_VER3_AUTHORITY>"
+                            "<SNMP_VER3_SECURITY_LEVEL>Auth Priv</SNMP_VER3_SECURITY_LEVEL><SNMP_VER3_AUTHORITY_MODE>SHA"
+                            "</SNMP_VER3_AUTHORITY_MODE><SNMP_VER3_PRIVACY>Xyzzy-priv2</SNMP_VER3_PRIVACY>"
+                            "<SNMP_VER3_PRIVACY_MODE>AES</SNMP_VER3_PRIVACY_MODE>";
+    // Node 2 guarded; node 3 listed without a guard time, so not guarded.
+    const QByteArray guarding = R"(<Node_Guarding><row NodeID="3" GuardTime="0" LifeTimeFactor="3" Mnemonic=""/>
+<row NodeID="2" GuardTime="1000" LifeTimeFactor="3" Mnemonic=""/></Node_Guarding>)";
+    const QByteArray client = R"(<SDO><SDO_Read>
+<row Device_ID="9" Index="0x2000" SubIndex="0" NByte="2" Poll_Time="100" Address_B1="10" Address_B2="11"/>
+</SDO_Read><SDO_Write>
+<row Device_ID="7" Index="0x2000" SubIndex="0" NByte="2" Poll_Time="100" On_Change="N" Address_B1="16" Address_B2="17"/>
+</SDO_Write></SDO>)";
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const QString bus = QStringLiteral("virtualcan:tcp://127.0.0.1:%1/can0").arg(probe.serverPort());
+    probe.close();
+    const QString eds = QDir::cleanPath(QStringLiteral(TESSEL_TEST_DATA "/../devfiles/io-device.eds"));
+    SimGateway gw(v3, {QStringLiteral("--json"), QStringLiteral("--can"), bus, QStringLiteral("--device"), eds + QStringLiteral("@6")},
+                  {{"NodeGuard.xml", guarding}, {"SDO_Client_CANopen.xml", client}});
+    const QJsonObject ready = QJsonDocument::fromJson(gw.readyLine().toUtf8()).object();
+    ASSERT_EQ(ready.value(QStringLiteral("event")).toString(), QStringLiteral("ready"))
+        << gw.readyLine().toStdString() << gw.sim().stderrText().toStdString();
+    EXPECT_EQ(ready.value(QStringLiteral("text")).toString(),
+              QStringLiteral("ready snmp=%1 traps=%2 can=%3 node=5").arg(simtest::local(gw.snmpPort()),
+                                                                           simtest::local(gw.trapPort()), bus));
+    EXPECT_EQ(ready.value(QStringLiteral("inputSize")).toInt(), 64);
+    EXPECT_EQ(ready.value(QStringLiteral("outputSize")).toInt(), 64);
+    EXPECT_EQ(ready.value(QStringLiteral("guarded")).toArray(), QJsonArray({2}));
+    EXPECT_EQ(ready.value(QStringLiteral("polled")).toArray(), QJsonArray({7, 9}));
+    const QJsonArray devices = ready.value(QStringLiteral("devices")).toArray();
+    ASSERT_EQ(devices.size(), 1);
+    EXPECT_EQ(devices.first().toObject().value(QStringLiteral("node")).toInt(), 6);
+    EXPECT_EQ(devices.first().toObject().value(QStringLiteral("file")).toString(), eds);
+
+    const QJsonObject agent = QJsonDocument::fromJson(gw.sim().waitFor(QStringLiteral("\"event\":\"snmp\"")).toUtf8()).object();
+    EXPECT_EQ(agent.value(QStringLiteral("version")).toString(), QStringLiteral("v3"));
+    EXPECT_EQ(agent.value(QStringLiteral("user")).toString(), QStringLiteral("bob"));
+    EXPECT_EQ(agent.value(QStringLiteral("level")).toString(), QStringLiteral("authPriv"));
+    EXPECT_EQ(agent.value(QStringLiteral("auth")).toString(), QStringLiteral("SHA"));
+    EXPECT_EQ(agent.value(QStringLiteral("priv")).toString(), QStringLiteral("AES"));
+    EXPECT_TRUE(agent.value(QStringLiteral("text")).toString().startsWith(QStringLiteral("snmp v3 user=bob level=authPriv auth=SHA priv=AES engine=")))
+        << agent.value(QStringLiteral("text")).toString().toStdString();
+    gw.sim().countWithin(QStringLiteral("\"event\""), 1500);
+    for (const QString &line : gw.sim().lines()) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_FALSE(line.contains(QStringLiteral("Xyzzy")));
+        EXPECT_TRUE(QJsonDocument::fromJson(line.toUtf8()).object().value(QStringLiteral("text")).isString());
     }
 }
 

@@ -4,6 +4,8 @@
 #include "core/project/Projects.h"
 #include "ui/project/NewConfDialog.h"
 #include "ui/project/OpenConfDialog.h"
+#include "ui/params/ParGenDialog.h"
+#include "ui/tables/TableEditorDialog.h"
 #include "ui/widgets/Resources.h"
 #include "core/base/Prompter.h"
 #include "core/compiler/Compiler.h"
@@ -20,6 +22,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QTableWidget>
 #include <QWindow>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -459,6 +463,44 @@ TEST(MainWindow, DialogsAreMadeOnFirstUseOnceAndFollowTheLanguage)
     w.makeAllDialogs();
     EXPECT_EQ(w.dialogs().size(), all);
     EXPECT_EQ(w.dialog<TFNewConf>(), newConf);
+}
+
+// Every editor's save is one projectSaved signal, editors made after the
+// Project Overview opened included, and the overview checks again on it.
+TEST(MainWindow, EveryEditorsSaveIsOneProjectSavedThatTheOverviewHears)
+{
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    MainWindow w(prompter, dir.path());
+    ASSERT_EQ(projects::create(w.workspace(), QStringLiteral("Demo")), projects::CreateResult::Created);
+    w.Set_Files();
+    w.showProjectOverview();
+    ProjectOverview *overview = w.projectOverview();
+    ASSERT_NE(overview, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.dialogs().isEmpty());
+    QSignalSpy saved(&w, &MainWindow::projectSaved);
+
+    w.makeAllDialogs();
+    int editors = 0;
+    for (BaseDialog *d : w.dialogs()) {
+        if (auto *table = qobject_cast<TableEditorDialog *>(d))
+            emit table->saved();
+        else if (auto *params = qobject_cast<TFParGen *>(d))
+            emit params->saved();
+        else
+            continue;
+        ++editors;
+        EXPECT_EQ(saved.count(), editors) << d->objectName().toStdString();
+    }
+    EXPECT_EQ(editors, 7); // the communication parameters and six tables
+
+    const int findings = overview->findingsList()->rowCount();
+    ASSERT_TRUE(testsupport::writeAll(w.workspace().files.pdo, "<EtherNetIP_to_SDO_CANopen><Receive_PDO>"));
+    EXPECT_EQ(overview->findingsList()->rowCount(), findings);
+    emit w.dialog<TFParGen>()->saved();
+    EXPECT_EQ(overview->findingsList()->rowCount(), findings + 1);
+    w.close();
 }
 
 TEST(MainWindow, UpdateTimerRunsFirstAfterAMinuteThenEveryTwoHours)

@@ -115,13 +115,14 @@ TEST_F(OverviewTest, DoubleClickOpensTheEditorAtTheRow)
     EXPECT_EQ(column, 4);
 }
 
-TEST_F(OverviewTest, SavingAnEditorRefreshes)
+// refresh() checks again (the main window calls it when an editor saves).
+TEST_F(OverviewTest, RefreshChecksAgain)
 {
     ProjectOverview overview(fixedSource(ws.projectFolder), ws.strings, prompter, &editors);
     ASSERT_EQ(overview.findingsList()->rowCount(), 3);
     ASSERT_TRUE(testsupport::writeAll(ws.files.pdo, "<EtherNetIP_to_SDO_CANopen><Receive_PDO/><Transmit_PDO/></EtherNetIP_to_SDO_CANopen>"));
-    EXPECT_EQ(overview.findingsList()->rowCount(), 3); // nothing is watched but the editors
-    emit pdo->saved();
+    EXPECT_EQ(overview.findingsList()->rowCount(), 3); // no file is watched
+    overview.refresh();
     EXPECT_EQ(overview.findingsList()->rowCount(), 2);
     EXPECT_FALSE(overview.outputMap()->cell(5).overlapped);
 }

@@ -147,13 +147,10 @@ TEST_F(CommandLine, TheWindowOpensAProjectByNameKeepsTheAddressesAndOffersAResta
 
     // An editor's save while it runs: the user is asked; yes restarts it.
     // The editor is made after the start (the main window makes its dialogs
-    // on first use) and heard from its first showing.
+    // on first use) and heard from when it is made, before it ever shows.
     ASSERT_EQ(w.findChild<TFParGen *>(), nullptr);
     TFParGen *editor = w.dialog<TFParGen>();
     ASSERT_NE(editor, nullptr);
-    editor->show();
-    QApplication::processEvents();
-    editor->hide();
     const qint64 before = t->processId();
     prompter.answer(true);
     emit editor->saved();

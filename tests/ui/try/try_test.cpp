@@ -10,6 +10,9 @@
 #include "core/base/Prompter.h"
 #include "core/check/ProjectCheck.h"
 #include "ui/overview/ProjectOverviewWindow.h"
+#include "ui/try/TryCanPage.h"
+#include "ui/try/TryDataPage.h"
+#include "ui/try/TryObjectsPage.h"
 #include "ui/try/TryWindow.h"
 
 #include <QApplication>
@@ -220,25 +223,25 @@ TEST_F(TryTest, TheObjectsTableShowsWhatAManagerGetsAndSetsLikeOne)
         << w.statusText().toStdString();
     QTableWidget *objects = w.objectsTable();
     ASSERT_TRUE(QTest::qWaitFor([&] { return objects->rowCount() == 2; }, kStartBound));
-    EXPECT_EQ(objects->item(0, TryWindow::ObjDescription)->text(), QStringLiteral("temp"));
-    EXPECT_EQ(objects->item(0, TryWindow::ObjCommunity)->text(), QStringLiteral("public"));
-    EXPECT_EQ(objects->item(0, TryWindow::ObjOid)->text(), readOid(w, 1));
-    EXPECT_EQ(objects->item(1, TryWindow::ObjCommunity)->text(), QStringLiteral("private"));
+    EXPECT_EQ(objects->item(0, TryObjectsPage::ObjDescription)->text(), QStringLiteral("temp"));
+    EXPECT_EQ(objects->item(0, TryObjectsPage::ObjCommunity)->text(), QStringLiteral("public"));
+    EXPECT_EQ(objects->item(0, TryObjectsPage::ObjOid)->text(), readOid(w, 1));
+    EXPECT_EQ(objects->item(1, TryObjectsPage::ObjCommunity)->text(), QStringLiteral("private"));
     // A read object's value is read, not written.
-    EXPECT_FALSE(objects->item(0, TryWindow::ObjValue)->flags() & Qt::ItemIsEditable);
-    EXPECT_TRUE(objects->item(1, TryWindow::ObjValue)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(objects->item(0, TryObjectsPage::ObjValue)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(objects->item(1, TryObjectsPage::ObjValue)->flags() & Qt::ItemIsEditable);
 
     // Bytes written into the area come back through the agent.
     w.setBytes(false, 0, QByteArray::fromHex("3412"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return objects->item(0, TryWindow::ObjValue)->text() == QStringLiteral("4660"); },
+    EXPECT_TRUE(QTest::qWaitFor([&] { return objects->item(0, TryObjectsPage::ObjValue)->text() == QStringLiteral("4660"); },
                                 kStartBound))
-        << objects->item(0, TryWindow::ObjValue)->text().toStdString();
+        << objects->item(0, TryObjectsPage::ObjValue)->text().toStdString();
 
     // A value typed into the write object's cell, keyboard only, is an SNMP
     // SET: the agent reports a manager's write and the byte lands in the area.
     w.pages()->setCurrentIndex(TryWindow::ObjectsPage);
     objects->setFocus();
-    objects->setCurrentCell(1, TryWindow::ObjValue);
+    objects->setCurrentCell(1, TryObjectsPage::ObjValue);
     QTest::keyClick(objects, Qt::Key_4);
     QApplication::processEvents();
     auto *editor = objects->findChild<QLineEdit *>();
@@ -257,13 +260,13 @@ TEST_F(TryTest, TheObjectsTableShowsWhatAManagerGetsAndSetsLikeOne)
     EXPECT_TRUE(w.lastSetAnswer().startsWith(
         ws.strings.text(Str::TrySetRefused).arg(ws.strings.text(Str::TryObjWrite).arg(1), "300", "wrongValue").chopped(1)))
         << w.lastSetAnswer().toStdString();
-    QTest::qWait(3 * TryWindow::kPollInterval);
+    QTest::qWait(3 * TryDataPage::kPollInterval);
     EXPECT_EQ(quint8(w.areaBytes(true).at(4)), 42);
 
     // A notification on command shows on its object's row.
     w.sendTrap(1);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return objects->item(0, TryWindow::ObjNotification)->text().contains(QStringLiteral("4660")); }, kStartBound));
+        [&] { return objects->item(0, TryObjectsPage::ObjNotification)->text().contains(QStringLiteral("4660")); }, kStartBound));
 
     // Each byte names the table rows that use it, as the overview does.
     const projectcheck::Report report = projectcheck::checkProject(project.path(), ws.strings);
@@ -315,18 +318,18 @@ TEST_F(TryTest, TheCanSideShowsTheNodesTheFramesAndADeviceFromItsEds)
     QTableWidget *nodes = w.nodesTable();
     auto rowOf = [&](int id) {
         for (int r = 0; r < nodes->rowCount(); ++r)
-            if (nodes->item(r, TryWindow::NodeId)->text() == QString::number(id))
+            if (nodes->item(r, TryCanPage::NodeId)->text() == QString::number(id))
                 return r;
         return -1;
     };
     ASSERT_GE(rowOf(2), 0);
-    EXPECT_EQ(nodes->item(rowOf(2), TryWindow::NodeRole)->text(), ws.strings.text(Str::TryRoleGuarded));
+    EXPECT_EQ(nodes->item(rowOf(2), TryCanPage::NodeRole)->text(), ws.strings.text(Str::TryRoleGuarded));
     ASSERT_GE(rowOf(6), 0);
-    EXPECT_EQ(nodes->item(rowOf(6), TryWindow::NodeRole)->text(), ws.strings.text(Str::TryRoleDevice));
+    EXPECT_EQ(nodes->item(rowOf(6), TryCanPage::NodeRole)->text(), ws.strings.text(Str::TryRoleDevice));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.gatewayNmtState().isEmpty(); }, kStartBound));
     // The device's boot-up is heard on the bus, and its state follows.
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return nodes->item(rowOf(6), TryWindow::NodeState)->text() != ws.strings.text(Str::TryStateNotHeard);
+        return nodes->item(rowOf(6), TryCanPage::NodeState)->text() != ws.strings.text(Str::TryStateNotHeard);
     }, kStartBound));
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.frameLog()->toPlainText().contains(QStringLiteral(" 706 ")); }, kStartBound))
         << w.frameLog()->toPlainText().toStdString();
@@ -368,7 +371,7 @@ TEST_F(TryTest, TheKeyboardAloneDrivesTheWindow)
     w.inputTable()->setCurrentCell(0, 0);
     QTest::keyClick(w.inputTable(), Qt::Key_Return);
     QTest::keyClick(w.frameFilter(), Qt::Key_Return);
-    QTest::qWait(2 * TryWindow::kPollInterval);
+    QTest::qWait(2 * TryDataPage::kPollInterval);
     EXPECT_EQ(w.processId(), pid);
     EXPECT_EQ(used.count(), 1);
     // Tab leaves a grid (arrows move in it) and reaches the next control.
@@ -414,9 +417,9 @@ TEST_F(TryTest, TheWindowIsAManagerOfEveryVersionTheProjectCanChoose)
         w.setBytes(false, 0, QByteArray::fromHex("0201"));
         QTableWidget *objects = w.objectsTable();
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return objects->rowCount() == 2 && objects->item(0, TryWindow::ObjValue)->text() == QStringLiteral("258"); },
+            [&] { return objects->rowCount() == 2 && objects->item(0, TryObjectsPage::ObjValue)->text() == QStringLiteral("258"); },
             kStartBound))
-            << (objects->rowCount() ? objects->item(0, TryWindow::ObjValue)->text().toStdString() : std::string());
+            << (objects->rowCount() ? objects->item(0, TryObjectsPage::ObjValue)->text().toStdString() : std::string());
         w.setObjectValue(1, QStringLiteral("17"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return quint8(w.areaBytes(true).at(4)) == 17; }, kStartBound))
             << w.lastSetAnswer().toStdString();
@@ -456,8 +459,8 @@ TEST_F(TryTest, AddDeviceFromEdsAsksForTheFileAndTheNodeId)
     prompter.clear();
     answer(9);
     ASSERT_EQ(w.nodesTable()->rowCount(), 1);
-    EXPECT_EQ(w.nodesTable()->item(0, TryWindow::NodeId)->text(), QStringLiteral("9"));
-    EXPECT_EQ(w.nodesTable()->item(0, TryWindow::NodeRole)->text(), ws.strings.text(Str::TryRoleDevice));
+    EXPECT_EQ(w.nodesTable()->item(0, TryCanPage::NodeId)->text(), QStringLiteral("9"));
+    EXPECT_EQ(w.nodesTable()->item(0, TryCanPage::NodeRole)->text(), ws.strings.text(Str::TryRoleDevice));
     EXPECT_TRUE(prompter.messages().isEmpty());
     // The same node again, and the gateway's own node (5): refused with the reason.
     for (int node : {9, 5}) {

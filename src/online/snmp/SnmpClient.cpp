@@ -1,6 +1,4 @@
-#include "ui/try/SnmpClient.h"
-
-#include "core/params/CommParams.h"
+#include "online/snmp/SnmpClient.h"
 
 #include <QMetaObject>
 #include <QThread>
@@ -10,6 +8,8 @@
 
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
+
+namespace online {
 
 namespace {
 
@@ -167,23 +167,6 @@ bool keyFrom(const NetSnmp &api, oid *hash, size_t hashLen, const QByteArray &ph
 
 } // namespace
 
-SnmpCredentials SnmpCredentials::fromProject(const params::CommParams &comm, const QByteArray &community)
-{
-    SnmpCredentials c;
-    c.version = comm.snmpVersion == 1 || comm.snmpVersion == 2 ? comm.snmpVersion : 3;
-    c.community = community;
-    c.user = comm.user.toUtf8();
-    c.level = comm.securityLevel == params::SecurityLevel::AuthPriv     ? 2
-              : comm.securityLevel == params::SecurityLevel::AuthNoPriv ? 1
-                                                                        : 0;
-    c.sha = comm.authMode == params::AuthMode::SHA;
-    c.aes = comm.privacyMode == params::PrivacyMode::AES;
-    c.authPhrase = comm.authPassPhrase.toLatin1();
-    c.privPhrase = comm.privacyHex ? QByteArray::fromHex(comm.privacyPassPhrase.trimmed().toLatin1())
-                                   : comm.privacyPassPhrase.toLatin1();
-    return c;
-}
-
 SnmpReply snmpExchange(const SnmpRequest &r)
 {
     std::lock_guard<std::mutex> lock(g_library);
@@ -191,6 +174,11 @@ SnmpReply snmpExchange(const SnmpRequest &r)
     reply.tag = r.tag;
     reply.set = r.set;
     reply.asked = r.value;
+    if (r.who.version == 3) {
+        reply.error = r.who.v3Problem();
+        if (!reply.error.isEmpty())
+            return reply;
+    }
     const NetSnmp *library = netSnmp(&reply.error);
     if (!library)
         return reply;
@@ -228,11 +216,11 @@ SnmpReply snmpExchange(const SnmpRequest &r)
         s.securityName = user.data();
         s.securityNameLen = size_t(user.size());
         s.securityModel = SNMP_SEC_MODEL_USM;
-        s.securityLevel = r.who.level == 2 ? SNMP_SEC_LEVEL_AUTHPRIV
-                          : r.who.level == 1 ? SNMP_SEC_LEVEL_AUTHNOPRIV
-                                             : SNMP_SEC_LEVEL_NOAUTH;
-        if (r.who.level >= 1) {
-            s.securityAuthProto = const_cast<oid *>(r.who.sha ? api.sha : api.md5);
+        s.securityLevel = r.who.encrypts()       ? SNMP_SEC_LEVEL_AUTHPRIV
+                          : r.who.authenticates() ? SNMP_SEC_LEVEL_AUTHNOPRIV
+                                                  : SNMP_SEC_LEVEL_NOAUTH;
+        if (r.who.authenticates()) {
+            s.securityAuthProto = const_cast<oid *>(r.who.auth == params::AuthMode::SHA ? api.sha : api.md5);
             s.securityAuthProtoLen = USM_AUTH_PROTO_SHA_LEN;
             s.securityAuthKeyLen = USM_AUTH_KU_LEN;
             if (!keyFrom(api, s.securityAuthProto, s.securityAuthProtoLen, r.who.authPhrase, s.securityAuthKey,
@@ -241,8 +229,8 @@ SnmpReply snmpExchange(const SnmpRequest &r)
                 return reply;
             }
         }
-        if (r.who.level == 2) {
-            s.securityPrivProto = const_cast<oid *>(r.who.aes ? api.aes : api.des);
+        if (r.who.encrypts()) {
+            s.securityPrivProto = const_cast<oid *>(r.who.privacy == params::PrivacyMode::AES ? api.aes : api.des);
             s.securityPrivProtoLen = USM_PRIV_PROTO_AES_LEN;
             s.securityPrivKeyLen = USM_PRIV_KU_LEN;
             if (!keyFrom(api, s.securityAuthProto, s.securityAuthProtoLen, r.who.privPhrase, s.securityPrivKey,
@@ -325,3 +313,5 @@ void SnmpClient::request(const SnmpRequest &request)
         }, Qt::QueuedConnection);
     }, Qt::QueuedConnection);
 }
+
+} // namespace online

@@ -1,32 +1,14 @@
 #pragma once
 
+#include "core/params/SnmpCredentials.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
 class QThread;
 
-namespace params {
-struct CommParams;
-}
-
-// Who a manager is to the agent: a community (SNMPv1/v2c) or the SNMPv3
-// user with its level, protocols and pass phrases.
-struct SnmpCredentials
-{
-    int version = 2; // 1, 2 (v2c) or 3
-    QByteArray community;
-    QByteArray user;
-    int level = 0; // 0 noAuthNoPriv, 1 authNoPriv, 2 authPriv
-    bool sha = false;
-    bool aes = false;
-    QByteArray authPhrase;
-    QByteArray privPhrase;
-
-    // The agent settings of a project's communication parameters, as the
-    // simulated gateway takes them; `community` for v1/v2c.
-    static SnmpCredentials fromProject(const params::CommParams &comm, const QByteArray &community);
-};
+namespace online {
 
 // One GET or SET of a single object. A SET's value is a decimal number for
 // an integer object, else the text's bytes (Latin-1).
@@ -34,7 +16,7 @@ struct SnmpRequest
 {
     int tag = 0; // given back with the reply
     QString address; // ADDR:PORT (UDP)
-    SnmpCredentials who;
+    params::SnmpCredentials who;
     QString oid; // dotted: .1.3.6...
     bool set = false;
     bool integer = true;
@@ -52,7 +34,9 @@ struct SnmpReply
     QString error; // the library's or the agent's reason
 };
 
-// One request, answered synchronously through Net-SNMP's library (one retry).
+// One request, answered synchronously through Net-SNMP's library (one
+// retry). SNMPv3 settings that make no user (see
+// params::SnmpCredentials::v3Problem) are refused before anything is sent.
 SnmpReply snmpExchange(const SnmpRequest &request);
 
 // Requests answered one after the other on a thread of their own, so that an
@@ -77,3 +61,5 @@ private:
     QObject *m_worker = nullptr;
     int m_pending = 0;
 };
+
+} // namespace online
