@@ -2,12 +2,6 @@
 
 namespace sim {
 
-Event makeEvent(const QString &kind, const QString &text, QJsonObject fields)
-{
-    fields.insert(QStringLiteral("event"), kind);
-    return {text, fields};
-}
-
 Event makeEvent(simlink::EventKind kind, const QString &text, QJsonObject fields)
 {
     fields.insert(simlink::key::kEvent, QString(simlink::eventName(kind)));

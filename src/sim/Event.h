@@ -20,7 +20,6 @@ struct Event
 // An event line: the kind's name goes into "event", `fields` (named with
 // simlink::key) are added as they are.
 Event makeEvent(simlink::EventKind kind, const QString &text, QJsonObject fields = {});
-Event makeEvent(const QString &kind, const QString &text, QJsonObject fields = {});
 Event makeWarning(const QString &text);
 
 } // namespace sim

@@ -33,6 +33,20 @@ bool usable(const QCanBusFrame &frame)
     return frame.isValid() && frame.frameType() != QCanBusFrame::ErrorFrame && !frame.hasExtendedFrameFormat();
 }
 
+// A frame's JSON members: its ID, and its data bytes, or for a remote
+// request "rtr" and the length it asks for.
+QJsonObject frameFields(const QCanBusFrame &frame)
+{
+    QJsonObject fields{{simlink::key::kId, int(frame.frameId())}};
+    if (frame.frameType() == QCanBusFrame::RemoteRequestFrame) {
+        fields.insert(simlink::key::kRtr, true);
+        fields.insert(simlink::key::kLength, int(frame.payload().size()));
+    } else {
+        fields.insert(simlink::key::kData, QString::fromLatin1(frame.payload().toHex(' ')));
+    }
+    return fields;
+}
+
 } // namespace
 
 QString frameText(const QCanBusFrame &frame)
@@ -119,9 +133,8 @@ void Bus::send(const QCanBusFrame &frame)
     if (!m_device)
         return;
     if (m_trace) {
-        QJsonObject fields{{simlink::key::kId, int(frame.frameId())}, {simlink::key::kSent, true}};
-        if (frame.frameType() != QCanBusFrame::RemoteRequestFrame)
-            fields.insert(simlink::key::kData, QString::fromLatin1(frame.payload().toHex(' ')));
+        QJsonObject fields = frameFields(frame);
+        fields.insert(simlink::key::kSent, true);
         emit said(makeEvent(simlink::EventKind::Frame, frameText(frame) + QStringLiteral(" (sent)"), fields));
     }
     m_device->writeFrame(frame);
@@ -134,9 +147,7 @@ void Bus::receive()
         if (!usable(frame))
             continue;
         if (m_trace)
-            emit said(makeEvent(simlink::EventKind::Frame, frameText(frame),
-                                 {{simlink::key::kId, int(frame.frameId())},
-                                  {simlink::key::kData, QString::fromLatin1(frame.payload().toHex(' '))}}));
+            emit said(makeEvent(simlink::EventKind::Frame, frameText(frame), frameFields(frame)));
         dispatch(frame);
     }
 }

@@ -130,7 +130,7 @@ void NmtMaster::answered(int node, const QByteArray &p)
         const auto state = canopen::nmtStateFromByte(quint8(p[0]));
         const QString stateName = state ? canopen::nmtStateName(*state) : QString();
         emit said(makeEvent(simlink::EventKind::NodeBack, QStringLiteral("node %1 back (%2)").arg(node).arg(stateName),
-                             {{simlink::key::kNode, node}}));
+                             {{simlink::key::kNode, node}, {simlink::key::kState, stateName}}));
         if (restartWanted(node))
             restart(node);
     }

@@ -38,8 +38,10 @@ void NmtSlave::bootUp()
     emit bootingUp();
     m_bus.send(canopen::cob::errorControl(m_node), QByteArray(1, char(NmtState::Initialising)));
     const QString device = m_voice == Voice::Device ? QStringLiteral(" (device)") : QString();
-    emit said(makeEvent(simlink::EventKind::Nmt, QStringLiteral("nmt boot-up node=%1").arg(m_node) + device,
-                         {{simlink::key::kState, QStringLiteral("boot-up")}, {simlink::key::kNode, m_node}}));
+    QJsonObject fields{{simlink::key::kState, QStringLiteral("boot-up")}, {simlink::key::kNode, m_node}};
+    if (m_voice == Voice::Device)
+        fields.insert(simlink::key::kDevice, true);
+    emit said(makeEvent(simlink::EventKind::Nmt, QStringLiteral("nmt boot-up node=%1").arg(m_node) + device, fields));
     restartHeartbeat();
     setState(m_startState, QStringLiteral("start-up"));
 }
@@ -52,7 +54,7 @@ void NmtSlave::setState(NmtState state, const QString &why)
     const QString name = canopen::nmtStateName(state);
     if (m_voice == Voice::Device)
         emit said(makeEvent(simlink::EventKind::Nmt, QStringLiteral("nmt %1 node=%2 (device)").arg(name).arg(m_node),
-                             {{simlink::key::kState, name}, {simlink::key::kNode, m_node}}));
+                             {{simlink::key::kState, name}, {simlink::key::kNode, m_node}, {simlink::key::kDevice, true}}));
     else
         emit said(makeEvent(simlink::EventKind::Nmt, QStringLiteral("nmt %1 node=%2 (%3)").arg(name).arg(m_node).arg(why),
                              {{simlink::key::kState, name}, {simlink::key::kNode, m_node}, {simlink::key::kWhy, why}}));
