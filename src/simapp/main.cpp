@@ -1,6 +1,7 @@
 // tessel-sim: runs a project, or a pair of bank images, as the gateway would,
 // on this machine; driven by control lines on standard input.
 #include "ProductIdentity.h"
+#include "core/base/ConsoleOutput.h"
 #include "core/params/CommParams.h"
 #include "sim/GatewayConfig.h"
 #include "sim/Simulator.h"
@@ -45,13 +46,6 @@ void catchSignals(QCoreApplication &app)
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
-}
-
-void printLine(FILE *stream, const QString &text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
 }
 
 [[noreturn]] void fail(const QString &message, int code = 1)
@@ -244,7 +238,8 @@ int main(int argc, char *argv[])
     const bool json = parser.isSet(QStringLiteral("json"));
     sim::Simulator simulator(std::move(config), options);
     QObject::connect(&simulator, &sim::Simulator::line, &app, [json](const sim::Event &e) {
-        printLine(stdout, json ? QString::fromUtf8(QJsonDocument(e.json).toJson(QJsonDocument::Compact)) : e.text);
+        printLine(stdout, json ? QString::fromUtf8(QJsonDocument(e.json).toJson(QJsonDocument::Compact)) : e.text,
+                  LineFlush::Now);
     });
     QObject::connect(&simulator, &sim::Simulator::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     catchSignals(app);
