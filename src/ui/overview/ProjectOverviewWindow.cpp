@@ -10,6 +10,7 @@
 #include "ui/params/ParGenDialog.h"
 #include "ui/tables/TableEditorDialog.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -215,21 +216,23 @@ void ProjectOverview::fillFindings()
     const Report &report = m_verdict.report;
     m_listed.clear();
     m_listedFiles.clear();
+    // The files named are the project's: its folder's path is left out.
+    const QString folder = QDir::cleanPath(m_projectFolder()) + QLatin1Char('/');
+    const auto listText = [this, &folder](QString text) {
+        m_listed.append(nullptr);
+        m_listedFiles.append(text.replace(folder, QString()));
+    };
     // Files that cannot be read come first: nothing else is known of them.
     for (const FileStatus &f : report.files) {
         const bool shown = std::any_of(report.findings.cbegin(), report.findings.cend(), [&](const Finding &x) {
             return !x.rows.isEmpty() && x.rows.first().file == f.file;
         });
-        if (!f.ok && !shown) {
-            m_listed.append(nullptr);
-            m_listedFiles.append(f.message);
-        }
+        if (!f.ok && !shown)
+            listText(f.message);
     }
     // Then what stops the compile, the MIB or the EDS: errors of no row.
-    for (const QString &line : m_verdict.compile + m_verdict.descriptionStopped) {
-        m_listed.append(nullptr);
-        m_listedFiles.append(line);
-    }
+    for (const QString &line : m_verdict.compile + m_verdict.descriptionStopped)
+        listText(line);
     const int unlisted = int(m_listed.size());
     for (const Finding &f : report.findings) {
         m_listed.append(&f);
