@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "core/base/ConsoleOutput.h"
 #include "core/base/FileNames.h"
 #include "core/compiler/BankReader.h"
 #include "core/compiler/Decompiler.h"
@@ -13,12 +14,6 @@
 namespace cli {
 
 namespace {
-
-void printLine(std::FILE *to, const QString &text)
-{
-    std::fputs(text.toUtf8().constData(), to);
-    std::fputc('\n', to);
-}
 
 bool isRestart(const compiler::DecodedList &list)
 {
@@ -110,14 +105,8 @@ void printJson(const compiler::DecodedProject &p, const QString &bank1, const QS
 // hold, by the element and attribute names of the project files.
 int runInspect(const QStringList &args)
 {
-    bool json = false;
-    QStringList rest;
-    for (const QString &a : args) {
-        if (a == QLatin1String("--json"))
-            json = true;
-        else
-            rest.append(a);
-    }
+    const CallWords call = takeFlags(args, {kJsonFlag});
+    const QStringList &rest = call.rest;
     if (rest.size() != 2)
         return usageError();
     std::unique_ptr<compiler::BankContents> contents;
@@ -128,7 +117,7 @@ int runInspect(const QStringList &args)
         return 1;
     }
     const compiler::DecodedProject project = compiler::decodeProject(*contents);
-    if (json)
+    if (call.has(kJsonFlag))
         printJson(project, rest[0], rest[1]);
     else
         printText(project);

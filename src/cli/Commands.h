@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QSet>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 
 // Each command takes its own arguments (after the command word) and returns
 // the process exit code: 0 success, 1 failure, 2 wrong call.
@@ -17,10 +19,6 @@ int runInspect(const QStringList &args);
 int runDecompile(const QStringList &args);
 int runFleet(const QStringList &args);
 
-// What fails `tessel-cli check` without --strict on the project in `folder`:
-// false with one line per reason added to `reasons`.
-bool projectPassesCheck(const QString &folder, QStringList *reasons);
-
 // PROJECT_DIR OUT_FILE commands: checks the call and the folder, then runs
 // `write`, which returns false with a reason when nothing was written.
 int runProjectWriter(const QStringList &args,
@@ -32,5 +30,24 @@ void prepareHeap();
 
 // Prints the usage to stderr and returns 2.
 int usageError();
+
+// The commands' own flags.
+inline constexpr QLatin1StringView kJsonFlag("--json");
+inline constexpr QLatin1StringView kStrictFlag("--strict");
+inline constexpr QLatin1StringView kDryRunFlag("--dry-run");
+
+// A command's words with its flags taken out (in any place): the flags
+// present, and the other words in order.
+struct CallWords
+{
+    QSet<QString> flags;
+    QStringList rest;
+    bool has(QLatin1StringView flag) const;
+};
+CallWords takeFlags(const QStringList &args, std::initializer_list<QLatin1StringView> flags);
+
+// True when `folder` is a folder; else prints "tessel-cli: FOLDER: not a
+// project folder" to stderr.
+bool isProjectFolder(const QString &folder);
 
 } // namespace cli

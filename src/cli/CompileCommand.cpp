@@ -1,22 +1,9 @@
 #include "cli/Commands.h"
 
-#include "core/base/Xml.h"
+#include "core/base/ConsoleOutput.h"
 #include "core/compiler/Compiler.h"
 
-#include <QFileInfo>
-#include <cstdio>
-
 namespace cli {
-
-namespace {
-
-void printLine(std::FILE *to, const QString &text)
-{
-    std::fputs(text.toLocal8Bit().constData(), to);
-    std::fputc('\n', to);
-}
-
-} // namespace
 
 // tessel-cli compile PROJECT_DIR: both bank images are built in memory from
 // the project's files; the bank files are written only when every file was
@@ -26,10 +13,8 @@ int runCompile(const QStringList &args)
     if (args.size() != 1)
         return usageError();
     const QString folder = args[0];
-    if (!QFileInfo(folder).isDir()) {
-        printLine(stderr, QStringLiteral("tessel-cli: %1: not a project folder").arg(folder));
+    if (!isProjectFolder(folder))
         return 1;
-    }
 
     compiler::Compilation compilation;
     try {

@@ -3,13 +3,16 @@
 #include "cli/Commands.h"
 
 #include "core/base/AtomicFile.h"
+#include "core/base/ConsoleOutput.h"
 #include "core/base/FileNames.h"
 #include "core/base/Paths.h"
 #include "core/base/WholeNumber.h"
 #include "core/base/Xml.h"
+#include "core/base/XmlEdit.h"
+#include "core/check/ProjectVerdict.h"
 #include "core/compiler/Compiler.h"
+#include "core/devfiles/Dcf.h"
 #include "core/devfiles/Eds.h"
-#include "core/devfiles/EdsReader.h"
 #include "core/devfiles/Mib.h"
 #include "core/lang/StringTable.h"
 #include "core/params/CommParams.h"
@@ -25,7 +28,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <pugixml.hpp>
 #include <sys/stat.h>
@@ -41,185 +43,7 @@ namespace cli {
 
 namespace {
 
-void printLine(std::FILE *to, const QString &text)
-{
-    std::fputs(text.toLocal8Bit().constData(), to);
-    std::fputc('\n', to);
-}
-
 constexpr char kManifestName[] = "manifest.json";
-
-// ---- ParGen.xml edited in place ------------------------------------------
-
-// Where one child element of the root stands in the bytes.
-struct ElementSpan
-{
-    qsizetype start = 0;        // its '<'
-    qsizetype contentStart = 0; // after its start tag ('/>' for an empty-element tag: its end)
-    qsizetype contentEnd = 0;   // its end tag's '<'
-    qsizetype end = 0;          // after its end tag
-    bool empty = false;         // written as <name/>
-};
-
-// Index of the '>' that ends the tag starting at `pos`, quotes respected; -1 when none.
-qsizetype tagEnd(const QByteArray &b, qsizetype pos)
-{
-    char quote = 0;
-    for (qsizetype i = pos; i < b.size(); ++i) {
-        const char c = b[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i;
-        }
-    }
-    return -1;
-}
-
-// Skips a comment, processing instruction, CDATA section or declaration at
-// `pos` (a '<'); returns the index after it, or `pos` when none stands there.
-qsizetype skipNonElement(const QByteArray &b, qsizetype pos)
-{
-    auto after = [&](const char *close) {
-        const qsizetype i = b.indexOf(close, pos);
-        return i < 0 ? b.size() : i + qsizetype(qstrlen(close));
-    };
-    if (b.mid(pos, 4) == "<!--")
-        return after("-->");
-    if (b.mid(pos, 9) == "<![CDATA[")
-        return after("]]>");
-    if (b.mid(pos, 2) == "<?")
-        return after("?>");
-    if (b.mid(pos, 2) == "<!")
-        return tagEnd(b, pos) + 1;
-    return pos;
-}
-
-QByteArray tagName(const QByteArray &b, qsizetype pos)
-{
-    qsizetype i = pos + 1;
-    while (i < b.size() && !QByteArrayView(" \t\r\n/>").contains(b[i]))
-        ++i;
-    return b.mid(pos + 1, i - pos - 1);
-}
-
-// The root's direct children by name (the first of each name), and where the
-// root's end tag starts. The bytes are well-formed: the template passed its check.
-struct RootLayout
-{
-    QHash<QByteArray, ElementSpan> children;
-    qsizetype rootClose = -1;
-    bool ok = false;
-};
-
-RootLayout layout(const QByteArray &b)
-{
-    RootLayout out;
-    qsizetype pos = 0;
-    // Prolog: declaration, comments, doctype.
-    while (true) {
-        pos = b.indexOf('<', pos);
-        if (pos < 0)
-            return out;
-        const qsizetype next = skipNonElement(b, pos);
-        if (next == pos)
-            break;
-        pos = next;
-    }
-    const qsizetype rootTagEnd = tagEnd(b, pos);
-    if (rootTagEnd < 0 || b[rootTagEnd - 1] == '/')
-        return out; // an empty root has no children to change; the caller refuses it
-    pos = rootTagEnd + 1;
-    int depth = 0;
-    ElementSpan current;
-    QByteArray currentName;
-    while (true) {
-        pos = b.indexOf('<', pos);
-        if (pos < 0)
-            return out;
-        const qsizetype next = skipNonElement(b, pos);
-        if (next != pos) {
-            pos = next;
-            continue;
-        }
-        const qsizetype end = tagEnd(b, pos);
-        if (end < 0)
-            return out;
-        if (b[pos + 1] == '/') { // an end tag
-            if (depth == 0) {
-                out.rootClose = pos;
-                out.ok = true;
-                return out;
-            }
-            if (--depth == 0) {
-                current.contentEnd = pos;
-                current.end = end + 1;
-                if (!out.children.contains(currentName))
-                    out.children.insert(currentName, current);
-            }
-        } else if (b[end - 1] == '/') { // an empty-element tag
-            if (depth == 0) {
-                const QByteArray name = tagName(b, pos);
-                if (!out.children.contains(name))
-                    out.children.insert(name, ElementSpan{pos, end + 1, end + 1, end + 1, true});
-            }
-        } else {
-            if (depth == 0) {
-                currentName = tagName(b, pos);
-                current = ElementSpan{pos, end + 1, 0, 0, false};
-            }
-            ++depth;
-        }
-        pos = end + 1;
-    }
-}
-
-QByteArray escapedText(const QString &text)
-{
-    QString t = text;
-    t.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    t.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    t.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    return t.toUtf8();
-}
-
-// The bytes of ParGen.xml with the text of each named element replaced; an
-// element the file lacks is added before the root's end tag. Every other
-// byte stays as it was. Empty when the file's layout cannot be followed.
-QByteArray withElements(const QByteArray &bytes, const std::map<params::Field, QString> &values)
-{
-    const RootLayout l = layout(bytes);
-    if (!l.ok)
-        return {};
-    struct Edit
-    {
-        qsizetype from, to;
-        QByteArray with;
-    };
-    QList<Edit> edits;
-    QByteArray appended;
-    for (const auto &[field, value] : values) {
-        const QByteArray name = params::elementName(field);
-        const QByteArray text = escapedText(value);
-        const auto it = l.children.constFind(name);
-        if (it == l.children.cend())
-            appended += '<' + name + '>' + text + "</" + name + '>';
-        else if (it->empty)
-            edits.append({it->start, it->end, '<' + name + '>' + text + "</" + name + '>'});
-        else
-            edits.append({it->contentStart, it->contentEnd, text});
-    }
-    if (!appended.isEmpty())
-        edits.append({l.rootClose, l.rootClose, appended});
-    std::sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.from > b.from; });
-    QByteArray out = bytes;
-    for (const Edit &e : edits)
-        out.replace(e.from, e.to - e.from, e.with);
-    return out;
-}
 
 // ---- the CSV ---------------------------------------------------------------
 
@@ -300,33 +124,6 @@ QString shownValue(const pugi::xml_node &root, params::Field f)
     return xml::childText(root, params::elementName(f)).value_or(QString());
 }
 
-// ---- the DCF ---------------------------------------------------------------
-
-// The EDS as the configuration of one node: every $NODEID value resolved and
-// the commissioning section filled in.
-QByteArray dcfText(const QByteArray &eds, const QString &nodeName, int nodeId, int baudKbit)
-{
-    QList<QByteArray> lines = eds.split('\n');
-    for (QByteArray &line : lines) {
-        const qsizetype eq = line.indexOf('=');
-        if (eq < 0 || !line.toUpper().contains("$NODEID"))
-            continue;
-        const bool cr = line.endsWith('\r');
-        const QString value = QString::fromUtf8(line.mid(eq + 1, line.size() - eq - 1 - (cr ? 1 : 0))).trimmed();
-        if (const std::optional<quint32> n = devfiles::resolveEdsValue(value, nodeId))
-            line = line.left(eq + 1) + "0x" + QByteArray::number(*n, 16).toUpper() + (cr ? "\r" : "");
-    }
-    QByteArray out = lines.join('\n');
-    while (out.endsWith("\r\n\r\n"))
-        out.chop(2);
-    out += "\r\n[DeviceComissioning]\r\n";
-    out += "NodeID=" + QByteArray::number(nodeId) + "\r\n";
-    out += "NodeName=" + nodeName.toUtf8() + "\r\n";
-    out += "Baudrate=" + QByteArray::number(baudKbit) + "\r\n";
-    out += "\r\n";
-    return out;
-}
-
 QString sha256(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -342,152 +139,215 @@ struct Plan
     QString mibName;
 };
 
-void readCsv(const QString &csvPath, const QByteArray &parGen, Plan &plan, Refusals &refusals)
+// The CSV's records; nothing when the file cannot be read (refused).
+std::optional<QList<csv::Record>> readRecords(const QString &csvPath, Refusals &refusals)
 {
     QFile file(csvPath);
     if (!file.open(QIODevice::ReadOnly)) {
         refusals.at(0, 0, QStringLiteral("cannot be read: %1").arg(file.errorString()));
-        return;
+        return std::nullopt;
     }
-    QList<csv::Record> records;
     try {
         const QString text = csv::decodeUtf8(file.read(csv::kMaxInputBytes + 1));
-        records = csv::parse(text, csv::detectSeparator(text));
+        return csv::parse(text, csv::detectSeparator(text));
     } catch (const csv::Error &e) {
         refusals.at(e.line(), e.column(), e.text());
-        return;
+        return std::nullopt;
     }
-    if (records.isEmpty()) {
-        refusals.at(0, 0, QStringLiteral("no header line"));
-        return;
-    }
+}
 
-    // The header.
+// The columns the header line names.
+struct Header
+{
     QList<Column> columns;
     QHash<int, int> columnOfField; // field -> column (from 1)
     int nameColumn = -1;
-    const csv::Record &header = records.first();
+};
+
+Header readHeader(const csv::Record &header, Refusals &refusals)
+{
+    Header out;
     for (int c = 0; c < header.fields.size(); ++c) {
         const QString h = header.fields[c].trimmed();
         Column col{h, false, {}};
         if (h == QLatin1String("name")) {
-            if (nameColumn >= 0)
+            if (out.nameColumn >= 0)
                 refusals.at(header.line, c + 1, QStringLiteral("\"name\" stands twice"));
             col.isName = true;
-            nameColumn = c;
+            out.nameColumn = c;
         } else if (const auto fields = columnFields(h)) {
             col.fields = *fields;
             for (params::Field f : *fields) {
-                if (columnOfField.contains(int(f)))
+                if (out.columnOfField.contains(int(f)))
                     refusals.at(header.line, c + 1,
                                 QStringLiteral("\"%1\" sets %2, which column %3 sets already")
                                     .arg(h, QLatin1String(params::elementName(f)))
-                                    .arg(columnOfField.value(int(f))));
+                                    .arg(out.columnOfField.value(int(f))));
                 else
-                    columnOfField.insert(int(f), c + 1);
+                    out.columnOfField.insert(int(f), c + 1);
             }
         } else {
             refusals.at(header.line, c + 1,
                         QStringLiteral("\"%1\" is not an element name of %2 (nor name, ip, mask or gateway)")
                             .arg(h, QLatin1String(projectfile::kParGen)));
         }
-        columns.append(col);
+        out.columns.append(col);
     }
-    if (nameColumn < 0)
+    if (out.nameColumn < 0)
         refusals.at(header.line, 0, QStringLiteral("the header has no \"name\" column"));
-    if (!refusals.isEmpty())
-        return;
+    return out;
+}
 
+// What stays the same from row to row: the template's ParGen.xml, the
+// header, and the names and addresses taken so far.
+struct RowContext
+{
+    const xml::ChildTextEditor &parGen;
+    const Header &header;
+    const Plan &plan;
     const StringTable strings;
     QHash<QString, int> lineOfName; // folded name -> line
     QHash<QString, int> lineOfIp;
-    for (qsizetype r = 1; r < records.size(); ++r) {
-        const csv::Record &rec = records[r];
-        bool blank = true;
-        for (const QString &f : rec.fields)
-            blank = blank && f.trimmed().isEmpty();
-        if (blank)
+};
+
+// The gateway's name is a valid project name and new; false when refused.
+bool takeName(const csv::Record &rec, const QString &name, RowContext &context, Refusals &refusals)
+{
+    const int column = context.header.nameColumn + 1;
+    const QString folded = name.toCaseFolded();
+    if (!isSingleNameComponent(name) || name.startsWith(QLatin1Char('.')) || name != name.trimmed()
+        || folded == QLatin1String(kManifestName) || folded == context.plan.mibName.toCaseFolded()) {
+        refusals.at(rec.line, column, QStringLiteral("\"%1\" is not a valid project name").arg(name));
+        return false;
+    }
+    if (context.lineOfName.contains(folded)) {
+        refusals.at(rec.line, column,
+                    QStringLiteral("the name \"%1\" stands on line %2 already").arg(name).arg(context.lineOfName.value(folded)));
+        return false;
+    }
+    context.lineOfName.insert(folded, rec.line);
+    return true;
+}
+
+// The elements a row sets (blank cells keep the template's); false when a
+// cell is refused.
+bool rowValues(const csv::Record &rec, const Header &header, std::map<params::Field, QString> &values,
+               Refusals &refusals)
+{
+    bool ok = true;
+    for (int c = 0; c < header.columns.size(); ++c) {
+        const Column &col = header.columns[c];
+        const QString cell = rec.fields[c].trimmed();
+        if (col.isName || cell.isEmpty())
             continue;
-        if (rec.fields.size() != columns.size()) {
+        if (col.fields.size() == 4) {
+            const QStringList octets = cell.split(QLatin1Char('.'));
+            if (octets.size() != 4) {
+                refusals.at(rec.line, c + 1, QStringLiteral("\"%1\" is not a dotted address (four numbers)").arg(cell));
+                ok = false;
+                continue;
+            }
+            for (int i = 0; i < 4; ++i)
+                values[col.fields[i]] = octets[i];
+        } else {
+            values[col.fields.first()] = cell;
+        }
+    }
+    return ok;
+}
+
+// The texts of the named elements, in the order of the fields.
+QList<std::pair<QByteArray, QString>> elementTexts(const std::map<params::Field, QString> &values)
+{
+    QList<std::pair<QByteArray, QString>> texts;
+    for (const auto &[field, value] : values)
+        texts.append({QByteArray(params::elementName(field)), value});
+    return texts;
+}
+
+// The manifest shows each column's value as the gateway has it (an element
+// the file lacks by its default).
+QJsonObject shownValues(const params::CommParams &values, const Header &header)
+{
+    pugi::xml_document effective;
+    xml::parse(effective, params::serialize(values), QLatin1String(projectfile::kParGen));
+    const pugi::xml_node root = xml::root(effective);
+    QJsonObject shown;
+    for (const Column &col : header.columns) {
+        if (col.isName)
+            continue;
+        QStringList parts;
+        for (params::Field f : col.fields)
+            parts.append(shownValue(root, f));
+        shown.insert(col.header, parts.join(QLatin1Char('.')));
+    }
+    return shown;
+}
+
+// The template's ParGen.xml with the row's values, checked as the editor
+// checks it; false when refused.
+bool applyValues(Gateway &g, const std::map<params::Field, QString> &values, RowContext &context, Refusals &refusals)
+{
+    g.parGen = context.parGen.withTexts(elementTexts(values));
+    pugi::xml_document doc;
+    try {
+        xml::parse(doc, g.parGen, QLatin1String(projectfile::kParGen));
+    } catch (const std::exception &e) {
+        refusals.at(g.line, 0, QString::fromStdString(e.what()));
+        return false;
+    }
+    g.values = params::fromDocument(doc);
+    const params::CheckResult result = params::check(g.values, context.strings);
+    if (!result.passed()) {
+        refusals.at(g.line, context.header.columnOfField.value(int(result.field), 0), result.message);
+        return false;
+    }
+    const QString ip = ipKey(g.values);
+    if (context.lineOfIp.contains(ip)) {
+        refusals.at(g.line, context.header.columnOfField.value(int(params::Field::Ip1), 0),
+                    QStringLiteral("the IP address %1 is the one of line %2").arg(ip).arg(context.lineOfIp.value(ip)));
+        return false;
+    }
+    context.lineOfIp.insert(ip, g.line);
+    return true;
+}
+
+bool isBlank(const csv::Record &rec)
+{
+    return std::all_of(rec.fields.cbegin(), rec.fields.cend(), [](const QString &f) { return f.trimmed().isEmpty(); });
+}
+
+void readCsv(const QString &csvPath, const xml::ChildTextEditor &parGen, Plan &plan, Refusals &refusals)
+{
+    const std::optional<QList<csv::Record>> records = readRecords(csvPath, refusals);
+    if (!records)
+        return;
+    if (records->isEmpty()) {
+        refusals.at(0, 0, QStringLiteral("no header line"));
+        return;
+    }
+    const Header header = readHeader(records->first(), refusals);
+    if (!refusals.isEmpty())
+        return;
+
+    RowContext context{parGen, header, plan, StringTable(), {}, {}};
+    for (qsizetype r = 1; r < records->size(); ++r) {
+        const csv::Record &rec = records->at(r);
+        if (isBlank(rec))
+            continue;
+        if (rec.fields.size() != header.columns.size()) {
             refusals.at(rec.line, 0,
-                        QStringLiteral("%1 fields where the header has %2").arg(rec.fields.size()).arg(columns.size()));
+                        QStringLiteral("%1 fields where the header has %2").arg(rec.fields.size()).arg(header.columns.size()));
             continue;
         }
         Gateway g;
         g.line = rec.line;
-        g.name = rec.fields[nameColumn];
-        bool rowOk = true;
-        const QString folded = g.name.toCaseFolded();
-        if (!isSingleNameComponent(g.name) || g.name.startsWith(QLatin1Char('.')) || g.name != g.name.trimmed()
-            || folded == QLatin1String(kManifestName) || folded == plan.mibName.toCaseFolded()) {
-            refusals.at(rec.line, nameColumn + 1, QStringLiteral("\"%1\" is not a valid project name").arg(g.name));
-            rowOk = false;
-        } else if (lineOfName.contains(folded)) {
-            refusals.at(rec.line, nameColumn + 1,
-                        QStringLiteral("the name \"%1\" stands on line %2 already").arg(g.name).arg(lineOfName.value(folded)));
-            rowOk = false;
-        } else {
-            lineOfName.insert(folded, rec.line);
-        }
-
+        g.name = rec.fields[header.nameColumn];
+        const bool nameOk = takeName(rec, g.name, context, refusals);
         std::map<params::Field, QString> values;
-        for (int c = 0; c < columns.size(); ++c) {
-            const Column &col = columns[c];
-            const QString cell = rec.fields[c].trimmed();
-            if (col.isName || cell.isEmpty())
-                continue;
-            if (col.fields.size() == 4) {
-                const QStringList octets = cell.split(QLatin1Char('.'));
-                if (octets.size() != 4) {
-                    refusals.at(rec.line, c + 1, QStringLiteral("\"%1\" is not a dotted address (four numbers)").arg(cell));
-                    rowOk = false;
-                    continue;
-                }
-                for (int i = 0; i < 4; ++i)
-                    values[col.fields[i]] = octets[i];
-            } else {
-                values[col.fields.first()] = cell;
-            }
-        }
-        if (!rowOk)
+        if (!rowValues(rec, header, values, refusals) || !nameOk || !applyValues(g, values, context, refusals))
             continue;
-
-        g.parGen = withElements(parGen, values);
-        pugi::xml_document doc;
-        try {
-            xml::parse(doc, g.parGen, QLatin1String(projectfile::kParGen));
-        } catch (const std::exception &e) {
-            refusals.at(rec.line, 0, QString::fromStdString(e.what()));
-            continue;
-        }
-        g.values = params::fromDocument(doc);
-        const params::CheckResult result = params::check(g.values, strings);
-        if (!result.passed()) {
-            const int column = columnOfField.value(int(result.field), 0);
-            refusals.at(rec.line, column, result.message);
-            continue;
-        }
-        const QString ip = ipKey(g.values);
-        if (lineOfIp.contains(ip)) {
-            refusals.at(rec.line, columnOfField.value(int(params::Field::Ip1), 0),
-                        QStringLiteral("the IP address %1 is the one of line %2").arg(ip).arg(lineOfIp.value(ip)));
-            continue;
-        }
-        lineOfIp.insert(ip, rec.line);
-
-        // The manifest shows each column's value as the gateway has it
-        // (an element the file lacks by its default).
-        pugi::xml_document effective;
-        xml::parse(effective, params::serialize(g.values), QLatin1String(projectfile::kParGen));
-        const pugi::xml_node root = xml::root(effective);
-        for (const Column &col : columns) {
-            if (col.isName)
-                continue;
-            QStringList parts;
-            for (params::Field f : col.fields)
-                parts.append(shownValue(root, f));
-            g.shownValues.insert(col.header, parts.join(QLatin1Char('.')));
-        }
+        g.shownValues = shownValues(g.values, header);
         plan.gateways.append(g);
     }
     if (plan.gateways.isEmpty() && refusals.isEmpty())
@@ -496,9 +356,9 @@ void readCsv(const QString &csvPath, const QByteArray &parGen, Plan &plan, Refus
 
 void readTemplate(const QString &templateDir, Plan &plan, Refusals &refusals)
 {
-    QStringList reasons;
-    if (!projectPassesCheck(templateDir, &reasons)) {
-        for (const QString &r : reasons)
+    const projectcheck::Verdict verdict = projectcheck::judgeProject(templateDir, StringTable());
+    if (!verdict.passes()) {
+        for (const QString &r : verdict.failures())
             refusals.plain(QStringLiteral("%1: fails tessel-cli check: %2").arg(templateDir, r));
         return;
     }
@@ -572,7 +432,7 @@ bool writeFleet(const QString &stage, const Plan &plan, QString *error)
             return false;
         }
         const int nodeId = readWholeNumberOr(g.values.deviceId, 0);
-        const QByteArray dcf = dcfText(eds, g.name, nodeId, baudKbit(g.values.baudRate));
+        const QByteArray dcf = devfiles::dcfText(eds, g.name, nodeId, baudKbit(g.values.baudRate));
         if (!writeFile(stage, g.name + QStringLiteral("/bin/bank1.bin"), c.bank1, hashes, error)
             || !writeFile(stage, g.name + QStringLiteral("/bin/bank2.bin"), c.bank2, hashes, error)
             || !writeFile(stage, g.name + QLatin1Char('/') + g.name + QStringLiteral(".eds"), eds, hashes, error)
@@ -598,71 +458,36 @@ bool emptyOrAbsentFolder(const QString &path)
            && QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
 }
 
-} // namespace
-
-// tessel-cli fleet TEMPLATE_DIR DEVICES.csv OUT_DIR [--dry-run]: everything is
-// read and checked first; only then is OUT_DIR built beside its final place
-// and moved there in one rename.
-int runFleet(const QStringList &args)
+// The template's ParGen.xml, or the editor's defaults when it has none.
+QByteArray templateParGen(const Plan &plan)
 {
-    bool dryRun = false;
-    QStringList rest;
-    for (const QString &a : args) {
-        if (a == QLatin1String("--dry-run"))
-            dryRun = true;
-        else
-            rest.append(a);
-    }
-    if (rest.size() != 3)
-        return usageError();
-    const QString templateDir = rest[0];
-    const QString csvPath = rest[1];
-    const QString outDir = QDir::cleanPath(rest[2]);
-    if (!QFileInfo(templateDir).isDir()) {
-        printLine(stderr, QStringLiteral("tessel-cli: %1: not a project folder").arg(templateDir));
-        return 1;
-    }
+    const auto it = plan.templateFiles.find(QLatin1String(projectfile::kParGen));
+    return it != plan.templateFiles.end() ? it->second : params::serialize(params::CommParams{});
+}
 
-    Plan plan;
-    plan.mibName = QFileInfo(QDir::cleanPath(QFileInfo(templateDir).absoluteFilePath())).fileName()
-                   + QStringLiteral(".mib");
-    Refusals refusals(csvPath);
-    readTemplate(templateDir, plan, refusals);
-    readCsv(csvPath, plan.templateFiles.count(QLatin1String(projectfile::kParGen))
-                         ? plan.templateFiles.at(QLatin1String(projectfile::kParGen))
-                         : params::serialize(params::CommParams{}),
-            plan, refusals);
+// The files that would be written, one path a line.
+void printDryRun(const QString &outDir, const Plan &plan)
+{
+    printLine(stdout, QDir(outDir).filePath(plan.mibName));
+    for (const Gateway &g : plan.gateways) {
+        QStringList files;
+        for (const auto &[name, bytes] : plan.templateFiles)
+            files.append(name);
+        if (!plan.templateFiles.count(QLatin1String(projectfile::kParGen)))
+            files.append(QLatin1String(projectfile::kParGen));
+        files << QStringLiteral("bin/bank1.bin") << QStringLiteral("bin/bank2.bin") << g.name + QStringLiteral(".eds")
+              << g.name + QStringLiteral(".dcf");
+        for (const QString &f : files)
+            printLine(stdout, QDir(outDir).filePath(g.name + QLatin1Char('/') + f));
+    }
+    printLine(stdout, QDir(outDir).filePath(QLatin1String(kManifestName)));
+}
+
+// Builds OUT_DIR beside its final place, so that the move is one rename on
+// one file system; returns the exit code.
+int writeAndMove(const QString &outDir, const Plan &plan)
+{
     const QString parent = QFileInfo(outDir).absolutePath();
-    if (!QFileInfo(parent).isDir())
-        refusals.plain(QStringLiteral("%1: the folder it goes in does not exist").arg(outDir));
-    else if (!emptyOrAbsentFolder(outDir))
-        refusals.plain(QStringLiteral("%1: exists and is not an empty folder").arg(outDir));
-
-    if (dryRun) {
-        printLine(stdout, QDir(outDir).filePath(plan.mibName));
-        for (const Gateway &g : plan.gateways) {
-            QStringList files;
-            for (const auto &[name, bytes] : plan.templateFiles)
-                files.append(name);
-            if (!plan.templateFiles.count(QLatin1String(projectfile::kParGen)))
-                files.append(QLatin1String(projectfile::kParGen));
-            files << QStringLiteral("bin/bank1.bin") << QStringLiteral("bin/bank2.bin") << g.name + QStringLiteral(".eds")
-                  << g.name + QStringLiteral(".dcf");
-            for (const QString &f : files)
-                printLine(stdout, QDir(outDir).filePath(g.name + QLatin1Char('/') + f));
-        }
-        printLine(stdout, QDir(outDir).filePath(QLatin1String(kManifestName)));
-    }
-    for (const QString &line : refusals.lines())
-        printLine(stderr, QStringLiteral("tessel-cli: %1").arg(line));
-    if (!refusals.isEmpty()) {
-        printLine(stderr, QStringLiteral("tessel-cli: refused: nothing written"));
-        return 1;
-    }
-    if (dryRun)
-        return 0;
-
-    // Built beside OUT_DIR, so that the move is one rename on one file system.
     QTemporaryDir stage(QDir(parent).filePath(QLatin1Char('.') + QFileInfo(outDir).fileName() + QStringLiteral(".fleet-XXXXXX")));
     if (!stage.isValid()) {
         printLine(stderr, QStringLiteral("tessel-cli: %1: %2").arg(parent, stage.errorString()));
@@ -687,6 +512,51 @@ int runFleet(const QStringList &args)
     stage.setAutoRemove(false);
     printLine(stdout, QStringLiteral("wrote %1: %2 gateways").arg(outDir).arg(plan.gateways.size()));
     return 0;
+}
+
+} // namespace
+
+// tessel-cli fleet TEMPLATE_DIR DEVICES.csv OUT_DIR [--dry-run]: everything is
+// read and checked first; only then is OUT_DIR built beside its final place
+// and moved there in one rename.
+int runFleet(const QStringList &args)
+{
+    const CallWords call = takeFlags(args, {kDryRunFlag});
+    if (call.rest.size() != 3)
+        return usageError();
+    const QString &templateDir = call.rest[0];
+    const QString &csvPath = call.rest[1];
+    const QString outDir = QDir::cleanPath(call.rest[2]);
+    if (!isProjectFolder(templateDir))
+        return 1;
+
+    Plan plan;
+    plan.mibName = QFileInfo(QDir::cleanPath(QFileInfo(templateDir).absoluteFilePath())).fileName()
+                   + QStringLiteral(".mib");
+    Refusals refusals(csvPath);
+    readTemplate(templateDir, plan, refusals);
+    const xml::ChildTextEditor parGen(templateParGen(plan));
+    if (parGen.ok())
+        readCsv(csvPath, parGen, plan, refusals);
+    else
+        refusals.plain(QStringLiteral("%1: cannot be edited in place: %2")
+                           .arg(joinPath(templateDir, QLatin1String(projectfile::kParGen)), parGen.reason()));
+    const QString parent = QFileInfo(outDir).absolutePath();
+    if (!QFileInfo(parent).isDir())
+        refusals.plain(QStringLiteral("%1: the folder it goes in does not exist").arg(outDir));
+    else if (!emptyOrAbsentFolder(outDir))
+        refusals.plain(QStringLiteral("%1: exists and is not an empty folder").arg(outDir));
+
+    const bool dryRun = call.has(kDryRunFlag);
+    if (dryRun)
+        printDryRun(outDir, plan);
+    for (const QString &line : refusals.lines())
+        printLine(stderr, QStringLiteral("tessel-cli: %1").arg(line));
+    if (!refusals.isEmpty()) {
+        printLine(stderr, QStringLiteral("tessel-cli: refused: nothing written"));
+        return 1;
+    }
+    return dryRun ? 0 : writeAndMove(outDir, plan);
 }
 
 } // namespace cli

@@ -1,7 +1,6 @@
 #include "cli/Commands.h"
 
-#include <QFileInfo>
-#include <cstdio>
+#include "core/base/ConsoleOutput.h"
 
 namespace cli {
 
@@ -11,13 +10,11 @@ int runProjectWriter(const QStringList &args,
     if (args.size() != 2)
         return usageError();
     const QString &projectDir = args[0];
-    if (!QFileInfo(projectDir).isDir()) {
-        std::fprintf(stderr, "tessel-cli: %s: not a project folder\n", qPrintable(projectDir));
+    if (!isProjectFolder(projectDir))
         return 1;
-    }
     QString error;
     if (!write(projectDir, args[1], &error)) {
-        std::fprintf(stderr, "tessel-cli: %s\n", qPrintable(error));
+        printLine(stderr, QStringLiteral("tessel-cli: %1").arg(error));
         return 1;
     }
     return 0;

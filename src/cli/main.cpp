@@ -106,9 +106,9 @@ int main(int argc, char *argv[])
     if ((parser.isSet(json) && !takesJson) || (parser.isSet(strict) && !takesStrict))
         return cli::usageError();
     if (parser.isSet(strict))
-        rest.prepend(QStringLiteral("--strict"));
+        rest.prepend(cli::kStrictFlag);
     if (parser.isSet(json))
-        rest.prepend(QStringLiteral("--json"));
+        rest.prepend(cli::kJsonFlag);
     if (command == QLatin1String("compile"))
         return cli::runCompile(rest);
     if (command == QLatin1String("check"))

@@ -1,6 +1,7 @@
 // tessel-sim: runs a project, or a pair of bank images, as the gateway would,
 // on this machine; driven by control lines on standard input.
 #include "ProductIdentity.h"
+#include "core/base/ConsoleOutput.h"
 #include "core/params/CommParams.h"
 #include "core/simlink/Defaults.h"
 #include "core/simlink/Events.h"
@@ -47,13 +48,6 @@ void catchSignals(QCoreApplication &app)
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
-}
-
-void printLine(FILE *stream, const QString &text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
 }
 
 [[noreturn]] void fail(const QString &message, int code = 1)
@@ -253,12 +247,12 @@ int main(int argc, char *argv[])
     // line's human text.
     QObject::connect(&simulator, &sim::Simulator::line, &app, [json](const sim::Event &e) {
         if (!json) {
-            printLine(stdout, e.text);
+            printLine(stdout, e.text, LineFlush::Now);
             return;
         }
         QJsonObject line = e.json;
         line.insert(simlink::key::kText, e.text);
-        printLine(stdout, QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)));
+        printLine(stdout, QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)), LineFlush::Now);
     });
     QObject::connect(&simulator, &sim::Simulator::quitRequested, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     catchSignals(app);

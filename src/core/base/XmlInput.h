@@ -30,6 +30,9 @@ public:
     // (a byte-order mark left in place), otherwise the decoded text.
     const QByteArray &utf8() const { return m_utf8; }
 
+    // How the file's bytes were read.
+    Form form() const { return m_form; }
+
     // A processing instruction stands inside the root element.
     bool hasInnerInstruction() const { return m_innerInstruction; }
 

@@ -32,9 +32,10 @@ bool isXmlChar(quint32 c)
 class Scanner
 {
 public:
-    explicit Scanner(QByteArrayView text)
+    Scanner(QByteArrayView text, RootLayout *layout)
         : m_p(text.data())
         , m_n(text.size())
+        , m_layout(layout)
     {
     }
 
@@ -291,8 +292,29 @@ private:
         }
     }
 
+    // A child of the root begins (the tag at `from` ends before m_i).
+    void childStarts(QByteArrayView tag, qsizetype from, bool empty)
+    {
+        if (m_layout && m_open.size() == 1)
+            m_layout->children.push_back(ChildSpan{tag, from, m_i, m_i, m_i, empty});
+    }
+
+    // An end tag from `from` to m_i closed an element.
+    void elementEnds(qsizetype from)
+    {
+        if (!m_layout)
+            return;
+        if (m_open.size() == 1) {
+            m_layout->children.back().contentEnd = from;
+            m_layout->children.back().end = m_i;
+        } else if (m_open.empty()) {
+            m_layout->rootClose = from;
+        }
+    }
+
     bool startTag()
     {
+        const qsizetype from = m_i;
         ++m_i; // '<'
         QByteArrayView tag;
         if (!name(tag))
@@ -302,10 +324,12 @@ private:
             const bool space = skipSpace();
             if (ahead("/>")) {
                 m_i += 2;
+                childStarts(tag, from, true);
                 return true;
             }
             if (at(0) == '>') {
                 ++m_i;
+                childStarts(tag, from, false);
                 m_open.push_back(tag);
                 return true;
             }
@@ -337,6 +361,7 @@ private:
 
     bool endTag()
     {
+        const qsizetype from = m_i;
         m_i += 2; // "</"
         QByteArrayView tag;
         if (!name(tag))
@@ -348,6 +373,7 @@ private:
             return fail("'>' expected");
         ++m_i;
         m_open.pop_back();
+        elementEnds(from);
         return true;
     }
 
@@ -392,6 +418,7 @@ private:
     const char *m_p;
     qsizetype m_n;
     qsizetype m_i = 0;
+    RootLayout *m_layout;
     Result m_result;
     std::vector<QByteArrayView> m_open;
     std::vector<QByteArrayView> m_attributes;
@@ -399,9 +426,9 @@ private:
 
 } // namespace
 
-Result scan(QByteArrayView utf8)
+Result scan(QByteArrayView utf8, RootLayout *layout)
 {
-    return Scanner(utf8).run();
+    return Scanner(utf8, layout).run();
 }
 
 } // namespace xml::scan

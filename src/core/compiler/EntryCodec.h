@@ -2,6 +2,7 @@
 
 #include "core/compiler/CanopenTables.h"
 #include "core/compiler/ImageLayout.h"
+#include "core/compiler/ParGenRecord.h"
 #include "core/compiler/SnmpTables.h"
 
 #include <QtEndian>
@@ -11,12 +12,13 @@
 #include <type_traits>
 #include <utility>
 
-// The byte layout of one table entry, both ways, in one place: the compiler
-// encodes entries into the images and the bank reader decodes them back with
-// the same field list. An entry is a fixed run of bytes, so each field sits
-// at a constant offset that is checked against the entry's size when this is
-// compiled; the image codecs check the room for a whole entry (or table) once
-// instead of once per field.
+// The byte layout of one table entry and of the general parameter record,
+// both ways, in one place: the compiler encodes them into the images and the
+// bank reader decodes them back with the same field list, which also names
+// each field in the reader's messages. An entry is a fixed run of bytes, so
+// each field sits at a constant offset that is checked against the entry's
+// size when this is compiled; the image codecs check the room for a whole
+// entry (or table) once instead of once per field.
 namespace compiler::entry {
 
 inline constexpr std::size_t kAccessSize = std::size_t(layout::kAccessEntrySize);
@@ -33,12 +35,18 @@ inline constexpr std::size_t kSizeOf<NodeGuardEntry> = kNodeGuardSize;
 template<>
 inline constexpr std::size_t kSizeOf<SnmpEntry> = kSnmpSize;
 
+// Every field of the general parameter record lies in its head, the bytes
+// the parameter block holds unchanged; the tail is always zero.
+inline constexpr std::size_t kRecordHeadSize = std::size_t(layout::kRecordHeadSize);
+
 using AccessBytes = std::span<quint8, kAccessSize>;
 using NodeGuardBytes = std::span<quint8, kNodeGuardSize>;
 using SnmpBytes = std::span<quint8, kSnmpSize>;
 using ConstAccessBytes = std::span<const quint8, kAccessSize>;
 using ConstNodeGuardBytes = std::span<const quint8, kNodeGuardSize>;
 using ConstSnmpBytes = std::span<const quint8, kSnmpSize>;
+using RecordHeadBytes = std::span<quint8, kRecordHeadSize>;
+using ConstRecordHeadBytes = std::span<const quint8, kRecordHeadSize>;
 
 // A little-endian number at byte `Offset` of an entry.
 template<std::size_t Offset, class T, std::size_t N>
@@ -100,6 +108,27 @@ void encode(const SnmpEntry &e, SnmpBytes out);
 void decode(ConstAccessBytes in, AccessEntry &e);
 void decode(ConstNodeGuardBytes in, NodeGuardEntry &e);
 void decode(ConstSnmpBytes in, SnmpEntry &e);
+
+// The record's head; the bytes of no field are left as they are.
+void encode(const ParGenRecord &r, RecordHeadBytes out);
+void decode(ConstRecordHeadBytes in, ParGenRecord &r);
+
+// Where a field of `r` (a member, or an element of an array member) stands
+// in the record's head.
+std::size_t recordOffsetOf(const ParGenRecord &r, const void *field);
+
+// The name of the field that byte `offset` of an entry (or of the record's
+// head) belongs to, for messages ("mode", "port"); null for a byte of no field.
+template<class Entry>
+const char *fieldNameAt(std::size_t offset);
+template<>
+const char *fieldNameAt<AccessEntry>(std::size_t offset);
+template<>
+const char *fieldNameAt<NodeGuardEntry>(std::size_t offset);
+template<>
+const char *fieldNameAt<SnmpEntry>(std::size_t offset);
+template<>
+const char *fieldNameAt<ParGenRecord>(std::size_t offset);
 
 // A whole table from or to `count x kSizeOf<Entry>` bytes the caller has
 // checked the room for.

@@ -113,60 +113,7 @@ void readParGen(ParGenRecord &record, const QString &path)
 std::array<quint8, layout::kRecordSize> recordImage(const ParGenRecord &r)
 {
     std::array<quint8, layout::kRecordSize> image{};
-    auto at = [&image](qsizetype offset) { return ByteWriter(image.data(), qsizetype(image.size()), offset); };
-
-    at(0).u32(r.canBitRate);
-    at(12).u32(r.fixed12);
-    at(16).u16(r.fixed16);
-    at(40).bytes(r.ipAddress);
-    at(44).bytes(r.subnetMask);
-    at(48).bytes(r.defaultGateway);
-    at(52).u16(r.fixed52);
-    at(54).u16(r.fixed54);
-    at(56).u16(r.fixed56);
-    at(60).u32(r.fixed60);
-    at(64).u16(r.fixed64);
-    at(80).bytes(r.stationName);
-    {
-        ByteWriter w = at(96);
-        w.u8(r.fixed96);
-        w.u8(r.fixed97);
-        w.u8(r.fixed98);
-        w.u8(r.fixed99);
-    }
-    at(104).u16(r.port);
-    at(116).u32(r.inputSize);
-    at(120).u32(r.outputSize);
-    {
-        ByteWriter w = at(156);
-        w.u32(r.nodeId);
-        w.u32(r.canopenFlags);
-        w.u32(r.canopenDelay);
-        w.u32(r.sdoTimeout);
-        for (quint32 c : r.accessCounts) // 172 ... 195
-            w.u32(c);
-    }
-    {
-        ByteWriter w = at(224);
-        for (quint32 a : r.accessAddresses)
-            w.u32(a);
-    }
-    at(360).u32(r.syncTime);
-    {
-        ByteWriter w = at(416);
-        w.u32(r.snmpReadCount);
-        w.u32(r.snmpWriteCount);
-        w.u32(r.snmpReadAddress);
-        w.u32(r.snmpWriteAddress);
-    }
-    {
-        ByteWriter w = at(540);
-        w.bytes(r.restartMask);
-        w.u32(r.nodeGuardCount);
-        w.u32(r.nodeGuardAddress);
-    }
-    at(580).u32(r.triggeredSdoInput);
-    at(584).u32(r.triggeredSdoOutput);
+    entry::encode(r, entry::RecordHeadBytes(image.data(), entry::kRecordHeadSize));
     return image;
 }
 

@@ -10,6 +10,7 @@
 #include "ui/params/ParGenDialog.h"
 #include "ui/tables/TableEditorDialog.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -193,30 +194,40 @@ void ProjectOverview::refresh()
     m_inputMap->setMap(nullptr);
     m_outputMap->setMap(nullptr);
     const QString folder = m_projectFolder();
-    m_report = !folder.isEmpty() ? checkProject(folder, m_strings) : Report{};
-    m_inputMap->setMap(&m_report.input);
-    m_outputMap->setMap(&m_report.output);
+    m_verdict = !folder.isEmpty() ? judgeProject(folder, m_strings) : Verdict{};
+    const Report &report = m_verdict.report;
+    m_inputMap->setMap(&report.input);
+    m_outputMap->setMap(&report.output);
     const QString range = QStringLiteral("   0 \u2013 %1");
-    m_inputLabel->setText(m_strings.text(Str::InputDataArea) + range.arg(m_report.input.size - 1));
-    m_outputLabel->setText(m_strings.text(Str::OutputDataArea) + range.arg(m_report.output.size - 1));
+    m_inputLabel->setText(m_strings.text(Str::InputDataArea) + range.arg(report.input.size - 1));
+    m_outputLabel->setText(m_strings.text(Str::OutputDataArea) + range.arg(report.output.size - 1));
     fillFindings();
 }
 
 void ProjectOverview::fillFindings()
 {
+    const Report &report = m_verdict.report;
     m_listed.clear();
     m_listedFiles.clear();
+    // The files named are the project's: its folder's path is left out.
+    const QString folder = QDir::cleanPath(m_projectFolder()) + QLatin1Char('/');
+    const auto listText = [this, &folder](QString text) {
+        m_listed.append(nullptr);
+        m_listedFiles.append(text.replace(folder, QString()));
+    };
     // Files that cannot be read come first: nothing else is known of them.
-    for (const FileStatus &f : m_report.files) {
-        const bool shown = std::any_of(m_report.findings.cbegin(), m_report.findings.cend(), [&](const Finding &x) {
+    for (const FileStatus &f : report.files) {
+        const bool shown = std::any_of(report.findings.cbegin(), report.findings.cend(), [&](const Finding &x) {
             return !x.rows.isEmpty() && x.rows.first().file == f.file;
         });
-        if (!f.ok && !shown) {
-            m_listed.append(nullptr);
-            m_listedFiles.append(f.message);
-        }
+        if (!f.ok && !shown)
+            listText(f.message);
     }
-    for (const Finding &f : m_report.findings) {
+    // Then what stops the compile, the MIB or the EDS: errors of no row.
+    for (const QString &line : m_verdict.compile + m_verdict.descriptionStopped)
+        listText(line);
+    const int unlisted = int(m_listed.size());
+    for (const Finding &f : report.findings) {
         m_listed.append(&f);
         m_listedFiles.append(QString());
     }
@@ -240,9 +251,9 @@ void ProjectOverview::fillFindings()
         m_findings->setItem(i, 1, where);
     }
     m_findings->horizontalHeaderItem(0)->setText(m_strings.text(Str::FindingsSummary)
-                                                     .arg(m_report.count(Severity::Error))
-                                                     .arg(m_report.count(Severity::Warning))
-                                                     .arg(m_report.count(Severity::Note)));
+                                                     .arg(report.count(Severity::Error) + unlisted)
+                                                     .arg(report.count(Severity::Warning))
+                                                     .arg(report.count(Severity::Note)));
 }
 
 QString tableRowLabel(const StringTable &strings, const RowRef &row)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/check/ProjectCheck.h"
+#include "core/check/ProjectVerdict.h"
 #include "ui/widgets/BaseDialog.h"
 #include "ui/widgets/TextSource.h"
 
@@ -23,7 +23,8 @@ QString tableRowLabel(const StringTable &strings, const projectcheck::RowRef &ro
 QString byteTooltip(const StringTable &strings, const projectcheck::AreaMap &map, int byte);
 
 // The whole project at a glance (not modal): both data areas as byte maps,
-// the legend, and every finding of the project check. A double click on a
+// the legend, and every finding of the project check with what stops the
+// compile, the MIB or the EDS (the errors are none when the project passes). A double click on a
 // finding opens the editor of its first row with that cell current. The
 // window checks again when it comes to the front and when refresh() is
 // called (the main window calls it whenever an editor saves).
@@ -43,7 +44,10 @@ public:
     // `anchor` may come in front of it.
     void showBeside(const QWidget &anchor);
 
-    const projectcheck::Report &report() const { return m_report; }
+    const projectcheck::Report &report() const { return m_verdict.report; }
+    // The project's verdict, as `tessel-cli check` gives it: its failures
+    // beyond the report (the compile, the MIB and the EDS) are listed too.
+    const projectcheck::Verdict &verdict() const { return m_verdict; }
     ByteMapView *inputMap() const { return m_inputMap; }
     ByteMapView *outputMap() const { return m_outputMap; }
     QTableWidget *findingsList() const { return m_findings; }
@@ -68,8 +72,10 @@ private:
     const StringTable &m_strings;
     Prompter &m_prompter;
     QWidget *m_editors;
-    projectcheck::Report m_report;
-    QList<const projectcheck::Finding *> m_listed; // per list row; null: a file that cannot be read
+    projectcheck::Verdict m_verdict;
+    // Per list row; null: a file that cannot be read, or what stops the
+    // compile, the MIB or the EDS.
+    QList<const projectcheck::Finding *> m_listed;
     QList<QString> m_listedFiles;
     QLabel *m_inputLabel = nullptr;
     QLabel *m_outputLabel = nullptr;

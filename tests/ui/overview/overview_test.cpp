@@ -13,11 +13,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using projectcheck::TableKind;
 
@@ -215,3 +217,74 @@ TEST(OverviewPlace, BesideTheMainWindowWhereTheScreenAllows)
 
 } // namespace
 
+
+namespace {
+
+// SDO_Server_CANopen.xml with `rows` read objects on input byte 0; the last
+// one has index `lastIndex`.
+QByteArray sdoServerRows(int rows, const char *lastIndex)
+{
+    QByteArray out = "<EtherNetIP_to_SDO_CANopen><SDO_Read>";
+    for (int i = 1; i <= rows; ++i)
+        out += QByteArray("<row Index=\"") + (i == rows ? lastIndex : "0x2000")
+               + "\" SubIndex=\"" + QByteArray::number(i % 256)
+               + "\" NByte=\"1\" Address_B1=\"0\" Address_B2=\"\" Address_B3=\"\" Address_B4=\"\" Mnemonic=\"\"/>";
+    return out + "</SDO_Read><SDO_Write/></EtherNetIP_to_SDO_CANopen>";
+}
+
+// The error count the overview's findings header shows.
+int shownErrors(const ProjectOverview &overview)
+{
+    const QString header = overview.findingsList()->horizontalHeaderItem(0)->text();
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("errors (\\d+)")).match(header);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+} // namespace
+
+// The overview and tessel-cli check answer "is this project good?" alike: a
+// project that passes, and projects whose every row passes its editor's
+// check but that the compile, the MIB or the EDS refuses. Before, the
+// overview showed no error for the last three.
+TEST(OverviewVerdict, AgreesWithTheCommandLineCheck)
+{
+    struct Case
+    {
+        const char *what;
+        const char *fixture;                          // of the project check's tests
+        std::optional<QByteArray> sdoServer;          // replaces the fixture's file
+        bool passes;
+        const char *listed;                           // in the overview's list: why it fails (null: passes)
+    };
+    const Case cases[] = {
+        {"clean", "clean", std::nullopt, true, nullptr},
+        {"the MIB refuses a description", "mib-name", std::nullopt, false, "MIB: SNMP_Trap.xml"},
+        {"the compile drops a row past the editor's", "clean", sdoServerRows(513, "0x2000"), false, "is not compiled"},
+        {"the EDS refuses a row past the editor's", "clean", sdoServerRows(501, "0x7000"), false, "EDS: "},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QDir fixture(QDir::cleanPath(QStringLiteral(TESSEL_TEST_DATA "/../check/") + QLatin1String(c.fixture)));
+        for (const QString &name : fixture.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(fixture.filePath(name), dir.filePath(name)));
+        if (c.sdoServer) {
+            ASSERT_TRUE(testsupport::writeAll(dir.filePath(QStringLiteral("SDO_Server_CANopen.xml")), *c.sdoServer));
+        }
+
+        const testsupport::CliRun cli = testsupport::runCli({QStringLiteral("check"), dir.path()});
+        ASSERT_NE(cli.exitCode, -1) << c.what << ": " << cli.err.toStdString();
+        EXPECT_EQ(cli.exitCode == 0, c.passes) << c.what << ": " << cli.out.toStdString();
+
+        Workspace ws;
+        ScriptedPrompter prompter;
+        const ProjectOverview overview(fixedSource(dir.path()), ws.strings, prompter, nullptr);
+        EXPECT_EQ(shownErrors(overview) == 0, c.passes) << c.what;
+        EXPECT_EQ(overview.verdict().passes(), c.passes) << c.what;
+        if (!c.listed)
+            continue;
+        bool listed = false;
+        for (int row = 0; row < overview.findingsList()->rowCount(); ++row)
+            listed = listed || overview.findingsList()->item(row, 0)->text().contains(QLatin1String(c.listed));
+        EXPECT_TRUE(listed) << c.what;
+    }
+}
