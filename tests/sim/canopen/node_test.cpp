@@ -283,6 +283,43 @@ TEST_F(CanopenNodeTest, PdosFlowOnlyWhenOperational)
     EXPECT_EQ(f->payload(), bytes("43"));
 }
 
+// What one frame or one transfer brings is one change of the output area,
+// however many bytes it writes: a receive PDO of 3 bytes, an SDO download
+// (expedited and segmented) of 2, an SDO client upload of 2.
+TEST_F(CanopenNodeTest, EachFrameAndTransferIsOneChangeOfTheOutputArea)
+{
+    ASSERT_NO_FATAL_FAILURE(startNode(testConfig()));
+    int answersLeft = 0; // the device answers this many polls
+    peer->onFrame = [&](const QCanBusFrame &f) {
+        if (answersLeft > 0 && f.frameId() == 0x600 + kDevice && quint8(f.payload()[0]) == 0x40) {
+            --answersLeft;
+            peer->send(0x580 + kDevice, bytes("4b003000efbe0000"));
+        }
+    };
+    QList<QPair<int, int>> changes; // offset, count
+    QObject::connect(areas.get(), &sim::DataAreas::changed, [&](sim::Area area, int offset, int count) {
+        if (area == sim::Area::Output)
+            changes.append({offset, count});
+    });
+    ASSERT_NO_FATAL_FAILURE(goOperational());
+    struct Case { const char *name; std::function<void()> act; int offset; const char *written; };
+    const Case cases[] = {
+        {"receive PDO", [&] { peer->send(0x205, bytes("aabbcc")); }, 30, "aabbcc"},
+        {"expedited download", [&] { sdo("2b002101cdab0000"); }, 4, "cdab"},
+        {"segmented download", [&] { sdo("2100210102000000"); sdo("0b11220000000000"); }, 4, "1122"},
+        {"SDO client upload", [&] { answersLeft = 1; }, 50, "efbe"},
+    };
+    for (const Case &c : cases) {
+        changes.clear();
+        c.act();
+        const QByteArray due = bytes(c.written);
+        ASSERT_TRUE(waitUntil([&] { return areas->read(sim::Area::Output, c.offset, int(due.size())) == due; })) << c.name;
+        spin(50);
+        ASSERT_EQ(changes.size(), 1) << c.name;
+        EXPECT_EQ(changes.first(), qMakePair(c.offset, int(due.size()))) << c.name << ": one change spanning the value";
+    }
+}
+
 TEST_F(CanopenNodeTest, ProducesSyncWhenEnabled)
 {
     ASSERT_NO_FATAL_FAILURE(startNode(testConfig(compiler::kFlagSyncEnable | compiler::kFlagSetOperational)));
