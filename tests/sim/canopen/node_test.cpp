@@ -81,6 +81,14 @@ sim::GatewayConfig testConfig(quint32 flags = 0)
     return c;
 }
 
+QByteArray littleEndian16(quint16 v)
+{
+    QByteArray out(2, '\0');
+    out[0] = char(v & 0xFF);
+    out[1] = char(v >> 8);
+    return out;
+}
+
 class CanopenNodeTest : public ::testing::Test
 {
 protected:
@@ -359,6 +367,40 @@ TEST_F(CanopenNodeTest, SdoClientPollsAndWritesADeviceAndGuardsIt)
     EXPECT_TRUE(sawEvent(QStringLiteral("node 7 lost")));
     answerGuard = true;
     EXPECT_TRUE(sawEvent(QStringLiteral("node 7 back")));
+}
+
+// A read entry with poll time 0 is read once on each entry into operational,
+// never on a timer; one with a poll time keeps being read.
+TEST_F(CanopenNodeTest, SdoClientReadsAnEntryWithPollTimeZeroOnceOnEnteringOperational)
+{
+    sim::GatewayConfig c = testConfig();
+    c.canopen.sdoClientRead[0].time = 0;
+    c.canopen.sdoClientRead[1] = c.canopen.sdoClientRead[0];
+    c.canopen.sdoClientRead[1].index = 0x3002;
+    c.canopen.sdoClientRead[1].time = 100;
+    c.record.accessCounts[compiler::SdoClientRead] = 2;
+    ASSERT_NO_FATAL_FAILURE(startNode(c));
+    peer->onFrame = [&](const QCanBusFrame &f) {
+        if (f.frameId() == 0x600 + kDevice && quint8(f.payload()[0]) == 0x40)
+            peer->send(0x580 + kDevice, QByteArray(1, '\x4b') + f.payload().mid(1, 3) + bytes("efbe0000"));
+    };
+    const auto uploads = [&](quint16 index, qsizetype from) {
+        int n = 0;
+        for (qsizetype i = from; i < peer->frames.size(); ++i) {
+            const QByteArray p = peer->frames[i].payload();
+            n += peer->frames[i].frameId() == 0x600 + kDevice && quint8(p[0]) == 0x40 && p.mid(1, 2) == littleEndian16(index);
+        }
+        return n;
+    };
+    for (int round = 0; round < 2; ++round) {
+        const qsizetype from = peer->frames.size();
+        ASSERT_NO_FATAL_FAILURE(goOperational());
+        spin(1500);
+        EXPECT_EQ(uploads(0x3000, from), 1) << "round " << round << ": poll time 0 reads once";
+        EXPECT_GE(uploads(0x3002, from), 5) << "round " << round << ": poll time 100 ms keeps reading";
+        peer->send(0x000, bytes("8005")); // back to pre-operational
+        ASSERT_TRUE(waitUntil([&] { return node->state() == canopen::NmtState::PreOperational; }));
+    }
 }
 
 TEST_F(CanopenNodeTest, SdoClientReportsTimeOutAndAbort)
