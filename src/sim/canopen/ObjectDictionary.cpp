@@ -13,11 +13,17 @@ ObjectDictionary ObjectDictionary::fromEds(const devfiles::EdsDevice &eds, int n
         o.readable = v.readable();
         o.writable = v.writable();
         o.bytes = v.bytes;
+        o.dataType = v.dataType;
         o.value = v.bytes > 0 ? littleEndianBytes(devfiles::resolveEdsValue(v.defaultValue, node).value_or(0), v.bytes)
                               : v.defaultValue.toLatin1();
         d.add(v.index, v.sub, o);
     }
     return d;
+}
+
+quint32 ObjectDictionary::Object::lengthCode(qsizetype size) const
+{
+    return bytes > 0 && size != bytes ? canopen::sdoabort::kLength : 0;
 }
 
 void ObjectDictionary::add(quint16 index, quint8 sub, const Object &object)
@@ -77,8 +83,8 @@ quint32 ObjectDictionary::write(quint16 index, quint8 sub, const QByteArray &val
     if (const quint32 code = check(index, sub, Want::Write))
         return code;
     Object &o = m_objects[key(index, sub)];
-    if (o.bytes > 0 && value.size() != o.bytes)
-        return canopen::sdoabort::kLength;
+    if (const quint32 code = o.lengthCode(value.size()))
+        return code;
     o.value = value;
     return 0;
 }

@@ -23,6 +23,11 @@ public:
         bool writable = false;
         int bytes = 0; // the size a write must have; 0: any length
         QByteArray value;
+        quint16 dataType = 0; // the EDS's data type; 0 when not known
+
+        // The abort code of a value of `size` bytes: 0 when the object takes
+        // it, else 06070010 (a length other than the object's).
+        quint32 lengthCode(qsizetype size) const;
     };
 
     // The objects of an EDS with their defaults ($NODEID resolved for

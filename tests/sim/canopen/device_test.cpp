@@ -76,6 +76,9 @@ TEST(SimulatedDevice, ServesTheGatewayAndSendsItsPdo)
     const auto a = peer.ask(0x607, bytes("2b00600001000000"), 0x587);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->toHex(), QByteArray("8000600002000106"));
+    const auto wo = peer.ask(0x607, bytes("4001200000000000"), 0x587);
+    ASSERT_TRUE(wo);
+    EXPECT_EQ(wo->toHex(), QByteArray("8001200001000106")) << "a wo object refuses reads";
     EXPECT_FALSE(device.set(0x7000, 0, QStringLiteral("1"), &error));
 }
 

@@ -205,7 +205,7 @@ TEST_F(CanopenNodeTest, SdoServerServesTheTablesAndAbortsWhatItMust)
         {"4000220000000000", "8000220000000206"},  // no such object
         {"4000200900000000", "8000200911000906"},  // no such sub-index
         {"2b002001cdab0000", "8000200102000106"},  // write to a read entry
-        {"4000210100000000", "8000210101000106"},  // read of a write entry
+        {"4000210100000000", "4b002101cdab0000"},  // a write entry (rw) reads back the output area
         {"2f00210111000000", "8000210110000706"},  // wrong length
         {"e000200100000000", "8000200101000405"},  // unknown command
     };
