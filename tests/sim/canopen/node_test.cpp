@@ -218,6 +218,25 @@ TEST_F(CanopenNodeTest, SdoServerServesTheTablesAndAbortsWhatItMust)
     EXPECT_TRUE(sawEvent(QStringLiteral("sdo abort server 2200sub0 code=06020000")));
 }
 
+// A row the EDS cannot describe (from bank files or a hand-edited table) is
+// not served, and the start says so.
+TEST_F(CanopenNodeTest, SdoServerRowsTheEdsCannotDescribeAreNotServed)
+{
+    sim::GatewayConfig c = testConfig();
+    c.canopen.sdoServerRead[2] = sdoEntry(0x1234, 0, {12});
+    c.canopen.sdoServerRead[3] = sdoEntry(0x7001, 1, {13});
+    c.record.accessCounts[compiler::SdoServerRead] = 4;
+    ASSERT_NO_FATAL_FAILURE(startNode(c));
+    EXPECT_TRUE(sawEvent(QStringLiteral("warning: SDO server entry 1234sub0 is not served: Index 0x1234 must be between")));
+    EXPECT_TRUE(sawEvent(QStringLiteral("warning: SDO server entry 7001sub1 is not served")));
+    const auto a = sdo("4034120000000000");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->toHex(), QByteArray("8034120000000206"));
+    const auto b = sdo("4000200100000000");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(quint8(b->at(0)), 0x4b) << "the other rows are served";
+}
+
 TEST_F(CanopenNodeTest, SdoServerTransfersInSegments)
 {
     ASSERT_NO_FATAL_FAILURE(startNode(testConfig()));
