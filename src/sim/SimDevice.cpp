@@ -154,4 +154,21 @@ void SimDevice::unpack(const Mapping &mapping, const QByteArray &p)
     }
 }
 
+QString deviceNodesProblem(const QList<QPair<QString, int>> &devices, int gatewayNode)
+{
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        const auto &[file, node] = devices[i];
+        const QString option = QStringLiteral("--device %1@%2").arg(file).arg(node);
+        if (node == gatewayNode)
+            return QStringLiteral("%1: node %2 is the gateway's own node ID; give the device another one").arg(option).arg(node);
+        for (qsizetype j = 0; j < i; ++j)
+            if (devices[j].second == node)
+                return QStringLiteral("%1: node %2 is taken by --device %3@%2; give each device a node ID of its own")
+                    .arg(option)
+                    .arg(node)
+                    .arg(devices[j].first);
+    }
+    return {};
+}
+
 } // namespace sim

@@ -63,4 +63,10 @@ private:
     QList<QPair<Mapping, bool>> m_sentOnSet;
 };
 
+// Why simulated devices (EDS file, node ID) cannot join the bus of a gateway
+// with node ID `gatewayNode`: a device on the gateway's own node ID, or two
+// on one node ID (two nodes would answer the same COB-IDs). Empty when they
+// can.
+QString deviceNodesProblem(const QList<QPair<QString, int>> &devices, int gatewayNode);
+
 } // namespace sim

@@ -3,6 +3,7 @@
 #include "ProductIdentity.h"
 #include "core/params/CommParams.h"
 #include "sim/GatewayConfig.h"
+#include "sim/SimDevice.h"
 #include "sim/Simulator.h"
 
 #include <QCommandLineParser>
@@ -240,6 +241,9 @@ int main(int argc, char *argv[])
     } catch (const std::exception &e) {
         fail(QString::fromLocal8Bit(e.what()));
     }
+
+    if (const QString problem = sim::deviceNodesProblem(options.devices, config.nodeId()); !problem.isEmpty())
+        fail(problem, 2);
 
     const bool json = parser.isSet(QStringLiteral("json"));
     sim::Simulator simulator(std::move(config), options);
