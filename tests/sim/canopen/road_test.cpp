@@ -190,4 +190,46 @@ TEST(CanopenRoad, DeviceValueToSnmpGetAndSnmpSetToTheDevice)
         << gw.control(QStringLiteral("device 7 get 0x2000 0")).toStdString();
 }
 
+
+// The device lines: listed by help; values that do not fit the object
+// refused with the reason; a node without a device named as such; a string
+// shown as its text, a signed number with its sign; and the last line runs
+// without a line end.
+TEST(CanopenRoad, DeviceControlLinesAnswerAsDocumented)
+{
+    const QString bus = QStringLiteral("tcp://127.0.0.1:%1/can0").arg(cantest::freeTcpPort());
+    SimGateway gw(versionElements(2), {QStringLiteral("--can"), QStringLiteral("virtualcan:") + bus, QStringLiteral("--device"),
+                                       QStringLiteral(TESSEL_TEST_DATA "/../devfiles/io-device.eds@7")});
+    ASSERT_TRUE(gw.ok()) << gw.readyLine().toStdString() << gw.sim().stderrText().toStdString();
+    gw.sim().send(QStringLiteral("help"));
+    const QString help = gw.sim().waitFor(QStringLiteral("commands: "));
+    EXPECT_TRUE(help.contains(QStringLiteral("device NODE set INDEX SUB VALUE"))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("device NODE get INDEX SUB"))) << help.toStdString();
+    const struct
+    {
+        const char *line;
+        const char *answer; // the start of the answer
+    } cases[] = {
+        {"device 7 set 0x2000 0 65536", "error: device 7 2000sub0: 65536 does not fit: UNSIGNED16 holds 0 ... 65535"},
+        {"device 7 set 0x2000 0 -1", "error: device 7 2000sub0: -1 does not fit"},
+        {"device 7 get 0x2000 0", "device 7 2000sub0: f4 01 (500)"},
+        {"device 7 set 0x2100 1 -7", "ok"},
+        {"device 7 get 0x2100 1", "device 7 2100sub1: f9 ff ff ff (-7)"},
+        {"device 99 get 0x2000 0", "error: no device 99"},
+        {"device 7 get 0x1008 0", "device 7 1008sub0: 49 4f 20 4d 6f 64 75 6c 65 20 38 (\"IO Module 8\")"},
+        {"device 7 get 0x3000 0", "error: device 7 has no object 3000sub0"},
+        {"device 7 frob", "error: give device NODE get INDEX SUB"},
+    };
+    for (const auto &c : cases) {
+        const QString answer = gw.control(QLatin1String(c.line));
+        EXPECT_TRUE(answer.startsWith(QLatin1String(c.answer))) << c.line << " -> " << answer.toStdString();
+    }
+    // The last line without a line end is run when the input ends.
+    gw.sim().process().write("device 7 get 0x2000 0\nquit");
+    gw.sim().process().closeWriteChannel();
+    EXPECT_FALSE(gw.sim().waitFor(QStringLiteral("device 7 2000sub0: f4 01 (500)")).isNull());
+    EXPECT_TRUE(gw.sim().process().waitForFinished(10000)) << "quit without a line end ends it";
+    EXPECT_EQ(gw.sim().process().exitCode(), 0);
+}
+
 } // namespace
