@@ -422,6 +422,22 @@ TEST_F(CanopenNodeTest, SdoClientReadsAnEntryWithPollTimeZeroOnceOnEnteringOpera
     }
 }
 
+// Guarding requests go out from the boot-up on, but a node that does not
+// answer is reported lost only once the gateway is operational.
+TEST_F(CanopenNodeTest, NodeGuardingReportsALostNodeOnlyWhenOperational)
+{
+    ASSERT_NO_FATAL_FAILURE(startNode(testConfig()));
+    const qsizetype from = peer->frames.size();
+    spin(600); // four life times of node 7 (50 ms x 3)
+    int requests = 0;
+    for (qsizetype i = from; i < peer->frames.size(); ++i)
+        requests += peer->frames[i].frameId() == 0x700 + kDevice && peer->frames[i].frameType() == QCanBusFrame::RemoteRequestFrame;
+    EXPECT_GE(requests, 3) << "guarding requests in pre-operational";
+    EXPECT_FALSE(std::any_of(events.begin(), events.end(), [](const QString &t) { return t.startsWith(QStringLiteral("node 7 lost")); }));
+    ASSERT_NO_FATAL_FAILURE(goOperational());
+    EXPECT_TRUE(sawEvent(QStringLiteral("node 7 lost"), 1000));
+}
+
 TEST_F(CanopenNodeTest, SdoClientReportsTimeOutAndAbort)
 {
     ASSERT_NO_FATAL_FAILURE(startNode(testConfig()));
