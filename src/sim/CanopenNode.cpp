@@ -108,6 +108,8 @@ bool CanopenNode::start(const QString &can, QString *error)
         emit event(makeWarning(QStringLiteral("CAN bus: %1").arg(why)));
     });
     m_triggered->sayWhetherOff();
+    for (const QString &why : m_objects->leftOut())
+        emit event(makeWarning(why));
     m_nmt->bootUp();
     return true;
 }

@@ -41,6 +41,35 @@ bool DataAreas::write(Area area, int offset, const QByteArray &data)
     return true;
 }
 
+QByteArray DataAreas::gather(Area area, const QList<int> &addresses) const
+{
+    const QByteArray &b = bytes(area);
+    QByteArray out(addresses.size(), '\0');
+    for (qsizetype k = 0; k < addresses.size(); ++k)
+        if (addresses[k] >= 0 && addresses[k] < b.size())
+            out[k] = b[addresses[k]];
+    return out;
+}
+
+bool DataAreas::scatter(Area area, const QList<int> &addresses, const QByteArray &data)
+{
+    QByteArray &b = bytesRef(area);
+    int low = int(b.size());
+    int high = -1;
+    for (qsizetype k = 0; k < qMin(addresses.size(), data.size()); ++k) {
+        const int a = addresses[k];
+        if (a < 0 || a >= b.size())
+            continue;
+        b[a] = data[k];
+        low = qMin(low, a);
+        high = qMax(high, a);
+    }
+    if (high < 0)
+        return false;
+    emit changed(area, low, high - low + 1);
+    return true;
+}
+
 bool DataAreas::fits(Area area, const BitField &field) const
 {
     return field.position >= 0 && field.bit >= 0 && field.bit < 8 && field.lengthBits >= 1

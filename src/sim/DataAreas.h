@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -30,7 +31,9 @@ struct BitField
 };
 
 // Two byte arrays of fixed sizes, zero at start. Every change goes through
-// write() or writeBits() and is announced with changed() once per call.
+// write(), scatter() or writeBits() and is announced with changed() once per
+// call: what one frame or one transfer writes is one change, so a listener
+// never sees some of its bytes without the others.
 class DataAreas : public QObject
 {
     Q_OBJECT
@@ -44,6 +47,14 @@ public:
     // Writes `data` at `offset`. False, and nothing written, unless every
     // byte lies in the area.
     bool write(Area area, int offset, const QByteArray &data);
+    // The bytes at `addresses`, in their order; one whose address lies
+    // outside the area reads as 0.
+    QByteArray gather(Area area, const QList<int> &addresses) const;
+    // Writes byte k of `data` at addresses[k] (as far as both reach; an
+    // address outside the area is passed over) and announces it as one
+    // change spanning the lowest to the highest address written. False when
+    // no byte was written.
+    bool scatter(Area area, const QList<int> &addresses, const QByteArray &data);
 
     bool fits(Area area, const BitField &field) const;
     // The field's value, up to 64 bits; 0 for a field outside the area.

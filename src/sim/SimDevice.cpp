@@ -23,6 +23,15 @@ constexpr quint8 kEventTimerSub = 5;
 constexpr int kLastSyncType = 240;   // types 1 ... 240: every N-th SYNC
 constexpr int kFirstEventType = 254; // 254, 255: event-driven
 constexpr int kFrameBytes = 8;
+constexpr quint16 kVisibleString = 0x0009;
+
+quint64 littleEndianNumber64(const QByteArray &bytes)
+{
+    quint64 n = 0;
+    for (int i = 0; i < qMin<int>(8, int(bytes.size())); ++i)
+        n |= quint64(quint8(bytes[i])) << (8 * i);
+    return n;
+}
 
 } // namespace
 
@@ -66,23 +75,50 @@ QByteArray SimDevice::value(quint16 index, quint8 sub) const
     return m_objects.value(index, sub);
 }
 
+std::optional<QString> SimDevice::shownValue(quint16 index, quint8 sub) const
+{
+    const ObjectDictionary::Object *object = m_objects.find(index, sub);
+    if (!object)
+        return std::nullopt;
+    const QByteArray v = object->value;
+    const QString hex = QString::fromLatin1(v.toHex(' '));
+    if (v.isEmpty() && object->dataType != kVisibleString)
+        return hex;
+    const auto then = [&](const QString &shown) { return (hex.isEmpty() ? QString() : hex + QLatin1Char(' ')) + shown; };
+    if (object->dataType == kVisibleString) {
+        QString text;
+        for (char c : v)
+            text += quint8(c) >= 0x20 && quint8(c) != 0x7F ? QString(QChar(quint8(c)))
+                                                           : QStringLiteral("\\x%1").arg(quint8(c), 2, 16, QLatin1Char('0'));
+        return then(QStringLiteral("(\"%1\")").arg(text));
+    }
+    if (object->bytes == 0)
+        return hex;
+    const quint64 n = littleEndianNumber64(v);
+    if (!object->isSigned())
+        return then(QStringLiteral("(%1)").arg(n));
+    const int bits = 8 * int(qMin<qsizetype>(v.size(), 8));
+    const bool negative = bits < 64 && (n >> (bits - 1) & 1);
+    return then(QStringLiteral("(%1)").arg(negative ? qint64(n) - (qint64(1) << bits) : qint64(n)));
+}
+
 bool SimDevice::set(quint16 index, quint8 sub, const QString &text, QString *error)
 {
     const ObjectDictionary::Object *object = m_objects.find(index, sub);
+    const QString name = QStringLiteral("%1sub%2").arg(index, 4, 16, QLatin1Char('0')).arg(sub);
     if (!object) {
-        *error = QStringLiteral("device %1 has no object %2sub%3").arg(m_node).arg(index, 4, 16, QLatin1Char('0')).arg(sub);
+        *error = QStringLiteral("device %1 has no object %2").arg(m_node).arg(name);
         return false;
     }
-    if (object->bytes == 0) {
-        m_objects.setValue(index, sub, text.toLatin1());
+    QString why;
+    const std::optional<QByteArray> value = ObjectDictionary::valueFromText(*object, text, &why);
+    if (!value) {
+        *error = QStringLiteral("device %1 %2: %3").arg(m_node).arg(name, why);
+        return false;
+    }
+    m_objects.setValue(index, sub, *value);
+    if (object->bytes == 0)
         return true;
-    }
-    const auto v = devfiles::edsNumber(text);
-    if (!v) {
-        *error = QStringLiteral("not a number: %1").arg(text);
-        return false;
-    }
-    m_objects.setValue(index, sub, littleEndianBytes(*v, object->bytes));
     const quint32 mapped = quint32(index) << 8 | sub;
     for (int k = 0; k < m_sentOnSet.size(); ++k)
         if (m_sentOnSet[k].second)
@@ -152,6 +188,23 @@ void SimDevice::unpack(const Mapping &mapping, const QByteArray &p)
             m_objects.setValue(quint16(m >> 16), quint8(m >> 8), p.mid(at, n));
         at += n;
     }
+}
+
+QString deviceNodesProblem(const QList<QPair<QString, int>> &devices, int gatewayNode)
+{
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        const auto &[file, node] = devices[i];
+        const QString option = QStringLiteral("--device %1@%2").arg(file).arg(node);
+        if (node == gatewayNode)
+            return QStringLiteral("%1: node %2 is the gateway's own node ID; give the device another one").arg(option).arg(node);
+        for (qsizetype j = 0; j < i; ++j)
+            if (devices[j].second == node)
+                return QStringLiteral("%1: node %2 is taken by --device %3@%2; give each device a node ID of its own")
+                    .arg(option)
+                    .arg(node)
+                    .arg(devices[j].first);
+    }
+    return {};
 }
 
 } // namespace sim

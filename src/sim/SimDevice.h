@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <memory>
+#include <optional>
 
 namespace sim {
 
@@ -37,8 +38,15 @@ public:
 
     // The object's bytes; empty when it does not exist.
     QByteArray value(quint16 index, quint8 sub) const;
-    // Stores a number (little-endian, the object's size) or, for a string
-    // object, the text. False with `error` set when the object does not exist.
+    // The value as a control line shows it: its bytes in hex, then the
+    // number ("f4 01 (500)", negative for a signed type) or the text of a
+    // visible string ("49 4f ("IO")"); a domain or octet string by its
+    // bytes alone. Nothing when the object does not exist.
+    std::optional<QString> shownValue(quint16 index, quint8 sub) const;
+    // Stores a value as ObjectDictionary::valueFromText takes it, whatever
+    // the object's access (a number that fits its type, the text of a
+    // string object). False with `error` set, nothing stored, when the
+    // object does not exist or the value is not one of it.
     bool set(quint16 index, quint8 sub, const QString &text, QString *error);
 
 signals:
@@ -62,5 +70,11 @@ private:
     // sends it (event-driven, no event timer).
     QList<QPair<Mapping, bool>> m_sentOnSet;
 };
+
+// Why simulated devices (EDS file, node ID) cannot join the bus of a gateway
+// with node ID `gatewayNode`: a device on the gateway's own node ID, or two
+// on one node ID (two nodes would answer the same COB-IDs). Empty when they
+// can.
+QString deviceNodesProblem(const QList<QPair<QString, int>> &devices, int gatewayNode);
 
 } // namespace sim

@@ -224,10 +224,13 @@ bool Simulator::deviceLine(const QString &text)
         return false;
     const auto num = [](const QString &t) { return devfiles::edsNumber(t); };
     SimDevice *device = nullptr;
-    if (w.size() >= 5)
-        for (const auto &d : m_devices)
-            if (num(w[1]) && d->node() == int(*num(w[1])))
-                device = d.get();
+    for (const auto &d : m_devices)
+        if (w.size() >= 2 && num(w[1]) && d->node() == int(*num(w[1])))
+            device = d.get();
+    if (!device && w.size() >= 2 && num(w[1])) {
+        say(errorAnswer(QStringLiteral("no device %1").arg(*num(w[1]))));
+        return true;
+    }
     const bool get = w.size() == 5 && w[2] == QLatin1String("get");
     const bool set = w.size() >= 6 && w[2] == QLatin1String("set");
     if (!device || (!get && !set) || !num(w[3]) || !num(w[4])) {
@@ -242,20 +245,16 @@ bool Simulator::deviceLine(const QString &text)
         say(device->set(index, sub, w.mid(5).join(QLatin1Char(' ')), &error) ? okAnswer() : errorAnswer(error));
         return true;
     }
-    const QByteArray v = device->value(index, sub);
-    if (v.isNull()) {
+    const std::optional<QString> shown = device->shownValue(index, sub);
+    if (!shown) {
         say(errorAnswer(QStringLiteral("device %1 has no object %2sub%3").arg(device->node()).arg(index, 4, 16, QLatin1Char('0')).arg(sub)));
         return true;
     }
-    quint64 n = 0;
-    for (int i = 0; i < qMin<int>(8, int(v.size())); ++i)
-        n |= quint64(quint8(v[i])) << (8 * i);
-    const QString line = QStringLiteral("device %1 %2sub%3: %4 (%5)")
+    const QString line = QStringLiteral("device %1 %2sub%3: %4")
                              .arg(device->node())
                              .arg(index, 4, 16, QLatin1Char('0'))
                              .arg(sub)
-                             .arg(QString::fromLatin1(v.toHex(' ')))
-                             .arg(n);
+                             .arg(*shown);
     say(Event{line, QJsonObject{{simlink::key::kAnswer, line}}});
     return true;
 }

@@ -6,6 +6,7 @@
 #include "core/simlink/Defaults.h"
 #include "core/simlink/Events.h"
 #include "sim/GatewayConfig.h"
+#include "sim/SimDevice.h"
 #include "sim/Simulator.h"
 
 #include <QCommandLineParser>
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <cstdio>
+#include <utility>
 
 #include <csignal>
 #include <fcntl.h>
@@ -70,17 +72,20 @@ public:
 private:
     void readSome()
     {
+        // A line longer than this is no command: it is dropped whole.
+        constexpr qsizetype kLongest = 65536;
         char buffer[4096];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n <= 0) {
             if (n < 0 && errno == EINTR)
                 return;
             m_notifier->setEnabled(false);
+            // The last line needs no line end.
+            if (n == 0 && !m_pending.isEmpty() && m_pending.size() <= kLongest)
+                m_simulator.control(QString::fromUtf8(std::exchange(m_pending, QByteArray())));
             return;
         }
         m_pending.append(buffer, n);
-        // A line longer than this is no command: it is dropped whole.
-        constexpr qsizetype kLongest = 65536;
         qsizetype end;
         while ((end = m_pending.indexOf('\n')) >= 0) {
             const QByteArray line = m_pending.left(end);
@@ -240,6 +245,9 @@ int main(int argc, char *argv[])
     } catch (const std::exception &e) {
         fail(QString::fromLocal8Bit(e.what()));
     }
+
+    if (const QString problem = sim::deviceNodesProblem(options.devices, config.nodeId()); !problem.isEmpty())
+        fail(problem, 2);
 
     const bool json = parser.isSet(QStringLiteral("json"));
     sim::Simulator simulator(std::move(config), options);

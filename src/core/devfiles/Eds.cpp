@@ -1,5 +1,7 @@
 #include "core/devfiles/Eds.h"
 
+#include "core/devfiles/EdsObjects.h"
+
 #include "ProductIdentity.h"
 #include "core/base/AtomicFile.h"
 #include "core/base/Paths.h"
@@ -19,31 +21,9 @@ namespace {
 
 const char *const kDescription = "Converter CANopen / SNMP Agent";
 
-// Variable letters of the PDO data objects, by PDO position.
-const char *const kReceiveLetters[kPdoListCapacity] = {
-    "b",  "c",  "d",  "e",  "f",  "g",  "h",  "j",  "k",  "i",  //
-    "aa", "ab", "ac", "ad", "ae", "af", "ag", "ah", "ai", "al", //
-    "am", "an", "ao", "ap", "aq", "ar", "as", "at", "au", "av"};
-const char *const kTransmitLetters[kPdoListCapacity] = {
-    "l",  "m",  "n",  "o",  "p",  "q",  "r",  "s",  "t",  "u",  //
-    "ca", "cb", "cc", "cd", "ce", "cf", "cg", "ch", "ci", "cl", //
-    "cm", "cn", "co", "cp", "cq", "cr", "cs", "ct", "cu", "cv"};
-
-QByteArray hex(quint32 v, int digits)
-{
-    return QByteArray::number(v, 16).toUpper().rightJustified(digits, '0');
-}
-QByteArray hex2(quint32 v) { return hex(v, 2); }
-QByteArray hex4(quint32 v) { return hex(v, 4); }
-QByteArray hex8(quint32 v) { return hex(v, 8); }
+QByteArray hex4(quint32 v) { return edsHex(v, 4); }
 QByteArray dec(qint64 v) { return QByteArray::number(v); }
 QByteArray subText(quint32 v) { return QByteArray::number(v, 16).toUpper(); }
-
-// The product number: the last three digits of the product code.
-QByteArray productNumber()
-{
-    return QByteArray(product::kSoftwareCode).right(3);
-}
 
 class Lines
 {
@@ -62,21 +42,7 @@ public:
     }
     QByteArray text() const { return m_text; }
 
-    // A simple entry; DefaultValue is left out when `defaultValue` is empty.
-    void entry(const QByteArray &header, const QByteArray &name, const QByteArray &dataType,
-               const QByteArray &access, const std::optional<QByteArray> &defaultValue, int pdoMapping = 0)
-    {
-        add('[' + header + ']');
-        key("ParameterName", name);
-        key("ObjectType", "0x07");
-        key("DataType", dataType);
-        key("AccessType", access);
-        if (defaultValue)
-            key("DefaultValue", *defaultValue);
-        key("PDOMapping", dec(pdoMapping));
-        add("");
-    }
-    // A record or array header.
+    // A record's or array's own section.
     void record(const QByteArray &header, qint64 subNumber, const QByteArray &name, const QByteArray &objectType)
     {
         add('[' + header + ']');
@@ -84,6 +50,37 @@ public:
         key("ParameterName", name);
         key("ObjectType", objectType);
         add("");
+    }
+    // A variable's section, in the form of its kind.
+    void variable(const QByteArray &header, const EdsEntry &e)
+    {
+        add('[' + header + ']');
+        key("ParameterName", e.name);
+        key("ObjectType", e.form == EdsEntry::Form::Standard ? "0x07" : "0x7");
+        key("DataType", "0x" + hex4(e.dataType));
+        const bool ranged = e.form == EdsEntry::Form::ManufacturerRanged;
+        if (ranged) {
+            const int digits = 2 * edsTypeBytes(e.dataType);
+            key("LowLimit", "0x" + edsHex(0, digits));
+            key("HighLimit", "0x" + edsHex(quint32((quint64(1) << (4 * digits)) - 1), digits));
+        } else {
+            key("AccessType", e.access);
+        }
+        if (e.defaultValue)
+            key("DefaultValue", *e.defaultValue);
+        if (ranged)
+            key("AccessType", e.access);
+        key("PDOMapping", e.pdoMapping ? "1" : "0");
+        add("");
+    }
+    void object(const EdsObject &o)
+    {
+        const QByteArray x = hex4(o.index);
+        if (!o.record)
+            return variable(x, o.entries.first());
+        record(x, o.subNumber, o.name, o.objectType);
+        for (const EdsEntry &e : o.entries)
+            variable(x + "sub" + subText(e.sub), e);
     }
 
 private:
@@ -131,37 +128,19 @@ qint32 sdoNumber(pugi::xml_node row, const char *attribute, const QString &where
     return *value;
 }
 
-void addSdoRow(QList<SdoIndex> &objects, pugi::xml_node row, bool readOnly, const QString &where)
+SdoServerRow sdoRow(pugi::xml_node row, bool readOnly, const QString &where)
 {
-    const qint32 index = sdoNumber(row, attr::kIndex, where);
-    const qint32 sub = sdoNumber(row, attr::kSubIndex, where);
-    const qint32 quantity = sdoNumber(row, attr::kNByte, where);
-    const bool pdoData = (index >= 0x7000 && index <= 0x701D) || (index >= 0x7050 && index <= 0x706D);
-    if (index < 0x2000 || index > 0x7FFF || pdoData)
-        throw EdsInputError(QStringLiteral("%1: Index 0x%2 must be between 0x2000 and 0x7FFF and different from "
-                                           "0x7000 to 0x701D and from 0x7050 to 0x706D")
-                                .arg(where, QString::number(quint32(index), 16).toUpper())
-                                .toStdString());
-    if (sub < 0 || sub > 255)
-        throw EdsInputError(
-            QStringLiteral("%1: SubIndex %2 must be between 0x00 and 0xFF").arg(where).arg(sub).toStdString());
-
-    auto it = std::find_if(objects.begin(), objects.end(), [&](const SdoIndex &o) { return o.index == index; });
-    if (it == objects.end()) {
-        objects.append(SdoIndex{quint16(index), {}});
-        it = objects.end() - 1;
-    }
-    // One sub-object per sub-index: a second row only widens its access.
-    for (SdoSubType &s : it->subIndexes) {
-        if (s.sub == sub) {
-            s.readOnly = s.readOnly && readOnly;
-            return;
-        }
-    }
-    it->subIndexes.append(SdoSubType{quint8(sub), quint8(quantity), readOnly});
+    SdoServerRow r;
+    r.index = sdoNumber(row, attr::kIndex, where);
+    r.sub = sdoNumber(row, attr::kSubIndex, where);
+    r.nByte = sdoNumber(row, attr::kNByte, where);
+    r.readOnly = readOnly;
+    if (const std::optional<QString> problem = sdoRowProblem(r))
+        throw EdsInputError(QStringLiteral("%1: %2").arg(where, *problem).toStdString());
+    return r;
 }
 
-void readSdoList(QList<SdoIndex> &objects, pugi::xml_node list, const char *listName, bool readOnly,
+void readSdoList(QList<SdoServerRow> &rows, pugi::xml_node list, const char *listName, bool readOnly,
                  const QString &path)
 {
     int number = 0;
@@ -169,123 +148,7 @@ void readSdoList(QList<SdoIndex> &objects, pugi::xml_node list, const char *list
         if (row.type() != pugi::node_element || std::strcmp(row.name(), elem::kRow) != 0)
             continue;
         ++number;
-        addSdoRow(objects, row, readOnly,
-                  QStringLiteral("%1: %2 row %3").arg(path, QLatin1String(listName)).arg(number));
-    }
-}
-
-void writeFixedSections(Lines &out)
-{
-    out.entry("1000", "Device Type", "0x0007", "const", "0x000101A4");
-    out.entry("1001", "Error Register", "0x0005", "ro", "0x00");
-    out.entry("1005", "COB-ID SYNC", "0x0007", "rw", "0x80000080");
-    out.entry("1006", "Communication Cycle Period", "0x0007", "rw", "0x00000000");
-    out.entry("1008", "Manufacturer Device Name", "0x0009", "const", "s1");
-    out.entry("1014", "COB-ID EMCY", "0x0007", "ro", "$NODEID+0x80");
-    out.record("1016", 3, "Heartbeat Consumer Entries", "0x08");
-    out.entry("1016sub0", "Number of Entries", "0x0005", "ro", "0x02");
-    out.entry("1016sub1", "Consumer Heartbeat Time 1", "0x0007", "rw", "0x00000000");
-    out.entry("1016sub2", "Consumer Heartbeat Time 2", "0x0007", "rw", "0x00000000");
-    out.entry("1017", "Producer Heartbeat Time", "0x0006", "rw", "0x000003E8");
-    out.record("1018", 5, "Identity Object", "0x09");
-    out.entry("1018sub0", "number of entries", "0x0005", "ro", "0x4");
-    out.entry("1018sub1", "Vendor Id", "0x0007", "ro", std::nullopt);
-    out.entry("1018sub2", "Product Code", "0x0007", "ro", std::nullopt);
-    out.entry("1018sub3", "Revision number", "0x0007", "ro", std::nullopt);
-    out.entry("1018sub4", "Serial number", "0x0007", "ro", std::nullopt);
-    out.record("1029", 2, "Error Behaviour", "0x08");
-    out.entry("1029sub0", "Number of Entries", "0x0005", "ro", "1");
-    out.entry("1029sub1", "Communication Error", "0x0005", "rw", "0x0");
-    out.record("1280", 4, "Client SDO Parameter 1", "0x09");
-    out.entry("1280sub0", "Number of Entries", "0x0005", "ro", "0x03");
-    out.entry("1280sub1", "COB-ID Client -> Server", "0x0007", "rw", std::nullopt);
-    out.entry("1280sub2", "COB-ID Server -> Client", "0x0007", "rw", std::nullopt);
-    out.entry("1280sub3", "Node ID of the SDO Server", "0x0005", "rw", std::nullopt);
-}
-
-void writeCommunicationParameters(Lines &out, const QList<PdoEntry> &pdos, quint32 base, const char *name)
-{
-    for (qsizetype i = 0; i < pdos.size(); ++i) {
-        const QByteArray x = hex4(base + quint32(i));
-        out.record(x, 4, QByteArray(name) + dec(i + 1), "0x09");
-        out.entry(x + "sub0", "Number of Entries", "0x0005", "ro", "0x03");
-        const QByteArray cobId = "0x" + hex8(quint32(pdos[i].cobId));
-        out.entry(x + "sub1", "COB-ID", "0x0007", "rw", pdos[i].addId ? "$NODEID+" + cobId : cobId);
-        out.entry(x + "sub2", "Transmission Type", "0x0005", "rw", "0xFE");
-        out.entry(x + "sub3", "Inhibit Time", "0x0006", "rw", "0x0");
-    }
-}
-
-void writeMappingParameters(Lines &out, const QList<PdoEntry> &pdos, quint32 base, quint32 dataBase,
-                            bool numbered, const char *name)
-{
-    for (qsizetype i = 0; i < pdos.size(); ++i) {
-        const QByteArray x = hex4(base + quint32(i));
-        const int d = pdos[i].dimension;
-        out.record(x, d + 1, numbered ? QByteArray(name) + dec(i + 1) : QByteArray(name), "0x09");
-        out.entry(x + "sub0", "Number of Entries", "0x0005", "ro", "0x" + hex2(quint32(d)));
-        for (int j = 1; j <= d; ++j)
-            out.entry(x + "sub" + subText(quint32(j)), "Mapping Entry " + dec(j), "0x0007", "ro",
-                      "0x" + hex4(dataBase + quint32(i)) + hex2(quint32(j)) + "08");
-    }
-}
-
-void writeDataObjects(Lines &out, const QList<PdoEntry> &pdos, quint32 base, const char *name,
-                      const char *sub0Access, const char *const letters[], const char *access)
-{
-    for (qsizetype i = 0; i < pdos.size(); ++i) {
-        const QByteArray x = hex4(base + quint32(i));
-        const int d = pdos[i].dimension;
-        out.record(x, d + 1, QByteArray(name) + dec(i + 1), "0x08");
-        out.entry(x + "sub0", "Number of Entries", "0x0005", sub0Access, "0x" + hex2(quint32(d)));
-        for (int j = 1; j <= d; ++j)
-            out.entry(x + "sub" + subText(quint32(j)), QByteArray(letters[i]) + dec(j), "0x0005", access, "0x00", 1);
-    }
-}
-
-void writeManufacturerObject(Lines &out, const SdoIndex &object)
-{
-    const QByteArray x = hex4(object.index);
-    const qsizetype m = object.subIndexes.size();
-    const bool hasSub0 = !object.subIndexes.isEmpty() && object.subIndexes.first().sub == 0;
-    out.add('[' + x + ']');
-    out.key("SubNumber", dec(hasSub0 ? m : m + 1));
-    out.key("ParameterName", "App Vars");
-    out.key("ObjectType", "0x9");
-    out.add("");
-    if (!hasSub0) {
-        out.add('[' + x + "sub0]");
-        out.key("ParameterName", "Largest Sub-Index supported");
-        out.key("ObjectType", "0x7");
-        out.key("DataType", "0x0005");
-        out.key("AccessType", "ro");
-        out.key("DefaultValue", "0x" + hex2(object.subIndexes.isEmpty() ? 0 : object.subIndexes.last().sub));
-        out.key("PDOMapping", "0");
-        out.add("");
-    }
-    for (const SdoSubType &s : object.subIndexes) {
-        out.add('[' + x + "sub" + subText(s.sub) + ']');
-        out.key("ParameterName", "Application Variable");
-        out.key("ObjectType", "0x7");
-        if (s.quantity == 1) {
-            out.key("DataType", "0x0005");
-            out.key("LowLimit", "0x00");
-            out.key("HighLimit", "0xFF");
-            out.key("DefaultValue", "0x00");
-        } else if (s.quantity == 2) {
-            out.key("DataType", "0x0006");
-            out.key("LowLimit", "0x0000");
-            out.key("HighLimit", "0xFFFF");
-            out.key("DefaultValue", "0x0000");
-        } else {
-            out.key("DataType", "0x0007");
-            out.key("LowLimit", "0x00000000");
-            out.key("HighLimit", "0xFFFFFFFF");
-            out.key("DefaultValue", "0x00000000");
-        }
-        out.key("AccessType", s.readOnly ? "ro" : "rw");
-        out.key("PDOMapping", "0");
-        out.add("");
+        rows.append(sdoRow(row, readOnly, QStringLiteral("%1: %2 row %3").arg(path, QLatin1String(listName)).arg(number)));
     }
 }
 
@@ -300,17 +163,51 @@ PdoSummary pdoSummaryOf(const pugi::xml_document &doc)
 
 QList<SdoIndex> sdoObjectsOf(const pugi::xml_document &doc, const QString &where)
 {
-    QList<SdoIndex> objects;
+    QList<SdoServerRow> rows;
     const pugi::xml_node root = xml::root(doc);
-    readSdoList(objects, xml::child(root, elem::kSdoRead), elem::kSdoRead, true, where);
-    readSdoList(objects, xml::child(root, elem::kSdoWrite), elem::kSdoWrite, false, where);
+    readSdoList(rows, xml::child(root, elem::kSdoRead), elem::kSdoRead, true, where);
+    readSdoList(rows, xml::child(root, elem::kSdoWrite), elem::kSdoWrite, false, where);
+    return sdoObjectsOf(rows);
+}
+
+} // namespace
+
+std::optional<QString> sdoRowProblem(const SdoServerRow &row)
+{
+    const auto inData = [&](quint16 base) { return row.index >= base && row.index < base + kPdoListCapacity; };
+    if (row.index < 0x2000 || row.index > 0x7FFF || inData(kReceivePdoData) || inData(kTransmitPdoData))
+        return QStringLiteral("Index 0x%1 must be between 0x2000 and 0x7FFF and different from "
+                              "0x7000 to 0x701D and from 0x7050 to 0x706D")
+            .arg(QString::number(quint32(row.index), 16).toUpper());
+    if (row.sub < 0 || row.sub > 255)
+        return QStringLiteral("SubIndex %1 must be between 0x00 and 0xFF").arg(row.sub);
+    return std::nullopt;
+}
+
+QList<SdoIndex> sdoObjectsOf(const QList<SdoServerRow> &rows)
+{
+    QList<SdoIndex> objects;
+    for (const SdoServerRow &row : rows) {
+        if (sdoRowProblem(row))
+            continue;
+        auto it = std::find_if(objects.begin(), objects.end(), [&](const SdoIndex &o) { return o.index == row.index; });
+        if (it == objects.end()) {
+            objects.append(SdoIndex{quint16(row.index), {}});
+            it = objects.end() - 1;
+        }
+        // One sub-object per sub-index: a second row only widens its access.
+        const auto same = std::find_if(it->subIndexes.begin(), it->subIndexes.end(),
+                                       [&](const SdoSubType &s) { return s.sub == row.sub; });
+        if (same != it->subIndexes.end())
+            same->readOnly = same->readOnly && row.readOnly;
+        else
+            it->subIndexes.append(SdoSubType{quint8(row.sub), quint8(row.nByte), row.readOnly});
+    }
     for (SdoIndex &o : objects)
         std::stable_sort(o.subIndexes.begin(), o.subIndexes.end(),
                          [](const SdoSubType &a, const SdoSubType &b) { return a.sub < b.sub; });
     return objects;
 }
-
-} // namespace
 
 PdoSummary readPdoSummary(const QString &pdoPath)
 {
@@ -373,10 +270,10 @@ QByteArray edsText(const EdsInput &input, const QDateTime &now)
 
     out.add("[DeviceInfo]");
     out.key("VendorName", product::kMakerName);
-    out.key("VendorNumber", "0x00");
+    out.key("VendorNumber", edsVendorNumber());
     out.key("ProductName", kDescription);
-    out.key("ProductNumber", productNumber());
-    out.key("RevisionNumber", "0x0");
+    out.key("ProductNumber", edsProductNumber());
+    out.key("RevisionNumber", edsRevisionNumber());
     out.key("OrderCode", product::kGatewayModel);
     for (const char *rate : {"10", "20", "50", "125", "250", "500", "800", "1000"})
         out.key(("BaudRate_" + QByteArray(rate)).constData(), std::strcmp(rate, "800") == 0 ? "0" : "1");
@@ -413,12 +310,12 @@ QByteArray edsText(const EdsInput &input, const QDateTime &now)
         for (qsizetype i = 0; i < pdos.size(); ++i)
             out.add(dec(++k) + "=0x" + hex4(base + quint32(i)));
     };
-    list(rx, 0x1400);
-    list(rx, 0x1600);
-    list(tx, 0x1800);
-    list(tx, 0x1A00);
-    list(rx, 0x7000);
-    list(tx, 0x7050);
+    list(rx, kReceivePdoCommunication);
+    list(rx, kReceivePdoMapping);
+    list(tx, kTransmitPdoCommunication);
+    list(tx, kTransmitPdoMapping);
+    list(rx, kReceivePdoData);
+    list(tx, kTransmitPdoData);
     out.add("");
 
     out.add("[ManufacturerObjects]");
@@ -428,15 +325,8 @@ QByteArray edsText(const EdsInput &input, const QDateTime &now)
         out.add(dec(++k) + "=0x" + hex4(o.index));
     out.add("");
 
-    writeFixedSections(out);
-    writeCommunicationParameters(out, rx, 0x1400, "Receive PDO Communication Parameter ");
-    writeMappingParameters(out, rx, 0x1600, 0x7000, false, "Receive PDO Mapping Parameter");
-    writeCommunicationParameters(out, tx, 0x1800, "Transmit PDO Communication Parameter ");
-    writeMappingParameters(out, tx, 0x1A00, 0x7050, true, "Transmit PDO Mapping Parameter ");
-    writeDataObjects(out, rx, 0x7000, "RPDO", "ro", kReceiveLetters, "rww");
-    writeDataObjects(out, tx, 0x7050, "TPDO", "rw", kTransmitLetters, "rwr");
-    for (const SdoIndex &o : input.sdoObjects)
-        writeManufacturerObject(out, o);
+    for (const EdsObject &o : gatewayEdsObjects(input))
+        out.object(o);
     out.add("");
     return out.text();
 }

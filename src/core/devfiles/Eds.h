@@ -79,6 +79,24 @@ PdoSummary readPdoSummary(const QString &pdoPath);
 // whose SubIndex lies outside 0-255, throws EdsInputError.
 QList<SdoIndex> readSdoObjects(const QString &sdoServerPath);
 
+// One row of the SDO server table as the EDS takes it.
+struct SdoServerRow
+{
+    qint32 index = 0;
+    qint32 sub = 0;
+    qint32 nByte = 0;
+    bool readOnly = true; // a row of SDO_Read
+};
+
+// Why the EDS cannot describe `row` (an Index outside 0x2000-0x7FFF or in the
+// PDO data objects, a SubIndex outside 0-255), as the writer says it after
+// the row's place; nothing when it can.
+std::optional<QString> sdoRowProblem(const SdoServerRow &row);
+
+// The rows (SDO_Read first, then SDO_Write) as the EDS's objects, by the
+// rules of readSdoObjects; rows with a problem are left out.
+QList<SdoIndex> sdoObjectsOf(const QList<SdoServerRow> &rows);
+
 // Both readers on the project folder's PDO_CANopen.xml and
 // SDO_Server_CANopen.xml.
 EdsInput readEdsInput(const QString &projectFolder);

@@ -18,22 +18,22 @@ int entryByteCount(const compiler::AccessEntry &entry, EntryKind kind)
     return qMin<int>(entry.byteCount, kind == EntryKind::Sdo ? 4 : 8);
 }
 
+QList<int> entryAddresses(const compiler::AccessEntry &entry, EntryKind kind)
+{
+    QList<int> out;
+    for (int b = 0; b < entryByteCount(entry, kind); ++b)
+        out.append(addressOf(entry, b, kind));
+    return out;
+}
+
 QByteArray gatherEntry(const DataAreas &areas, Area area, const compiler::AccessEntry &entry, EntryKind kind)
 {
-    const int n = entryByteCount(entry, kind);
-    QByteArray out(n, '\0');
-    for (int b = 0; b < n; ++b) {
-        const QByteArray one = areas.read(area, addressOf(entry, b, kind), 1);
-        out[b] = one.isEmpty() ? '\0' : one[0];
-    }
-    return out;
+    return areas.gather(area, entryAddresses(entry, kind));
 }
 
 void scatterEntry(DataAreas &areas, Area area, const compiler::AccessEntry &entry, EntryKind kind, const QByteArray &data)
 {
-    const int n = qMin<int>(entryByteCount(entry, kind), int(data.size()));
-    for (int b = 0; b < n; ++b)
-        areas.write(area, addressOf(entry, b, kind), data.mid(b, 1));
+    areas.scatter(area, entryAddresses(entry, kind), data);
 }
 
 bool entryTouches(const compiler::AccessEntry &entry, EntryKind kind, int offset, int count)

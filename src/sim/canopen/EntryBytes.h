@@ -12,12 +12,15 @@ namespace sim {
 enum class EntryKind { Sdo, Pdo };
 
 int entryByteCount(const compiler::AccessEntry &entry, EntryKind kind);
+// The addresses of the entry's bytes, in object order.
+QList<int> entryAddresses(const compiler::AccessEntry &entry, EntryKind kind);
 // The entry's bytes, in object order; a byte whose address lies outside the
 // area reads as 0.
 QByteArray gatherEntry(const DataAreas &areas, Area area, const compiler::AccessEntry &entry, EntryKind kind);
-// Stores the first entryByteCount bytes of `data` at the entry's addresses.
-// Every byte the gateway takes from the bus (a receive PDO, an SDO download,
-// an SDO client upload) goes into the areas here.
+// Stores the first entryByteCount bytes of `data` at the entry's addresses,
+// as one change of the area (DataAreas::scatter). Every value the gateway
+// takes from the bus (a receive PDO, an SDO download, an SDO client upload)
+// goes into the areas so.
 void scatterEntry(DataAreas &areas, Area area, const compiler::AccessEntry &entry, EntryKind kind, const QByteArray &data);
 // Whether one of the entry's bytes lies in offset ... offset + count - 1.
 bool entryTouches(const compiler::AccessEntry &entry, EntryKind kind, int offset, int count);

@@ -2,87 +2,147 @@
 
 #include "core/base/WholeNumber.h"
 #include "core/canopen/Protocol.h"
+#include "core/devfiles/EdsObjects.h"
 #include "sim/canopen/EntryBytes.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
 
 namespace sim {
 
 namespace {
 
-// The communication objects the gateway holds itself.
-constexpr quint16 kDeviceType = 0x1000;
-constexpr quint16 kErrorRegister = 0x1001;
 constexpr quint16 kDeviceName = 0x1008;
 constexpr quint16 kHeartbeatTime = 0x1017;
 
-ObjectDictionary::Object readOnly(const QByteArray &value, int bytes)
+// The used entries of one of the access tables, at most `most` of them.
+std::span<const compiler::AccessEntry> used(const GatewayConfig &config, compiler::AccessTableId id, size_t most = SIZE_MAX)
 {
-    return {true, false, bytes, value};
+    const std::span<const compiler::AccessEntry> table = config.canopen.table(id);
+    return table.first(std::min({size_t(config.record.accessCounts[size_t(id)]), table.size(), most}));
+}
+
+// The PDOs the EDS describes: the first of each direction.
+std::span<const compiler::AccessEntry> describedPdos(const GatewayConfig &config, compiler::AccessTableId id)
+{
+    return used(config, id, devfiles::kPdoListCapacity);
+}
+
+QList<devfiles::PdoEntry> edsPdos(const GatewayConfig &config, compiler::AccessTableId id)
+{
+    QList<devfiles::PdoEntry> out;
+    for (const compiler::AccessEntry &e : describedPdos(config, id))
+        out.append({qint32(e.cobId), e.byteCount, bool(e.mode & compiler::kModeAddId)});
+    return out;
+}
+
+// The EDS input of the compiled tables, as the writer reads it from the
+// project's files; the SDO server rows it cannot describe go to `leftOut`.
+devfiles::EdsInput edsInput(const GatewayConfig &config, QStringList *leftOut)
+{
+    devfiles::EdsInput input;
+    input.pdos.receive = edsPdos(config, compiler::ReceivePdo);
+    input.pdos.transmit = edsPdos(config, compiler::TransmitPdo);
+    QList<devfiles::SdoServerRow> rows;
+    for (const auto id : {compiler::SdoServerRead, compiler::SdoServerWrite})
+        for (const compiler::AccessEntry &e : used(config, id)) {
+            const devfiles::SdoServerRow row{e.index, e.subIndex, e.byteCount, id == compiler::SdoServerRead};
+            if (const auto problem = devfiles::sdoRowProblem(row))
+                leftOut->append(QStringLiteral("SDO server entry %1sub%2 is not served: %3")
+                                    .arg(e.index, 4, 16, QLatin1Char('0'))
+                                    .arg(e.subIndex)
+                                    .arg(*problem));
+            else
+                rows.append(row);
+        }
+    input.sdoObjects = devfiles::sdoObjectsOf(rows);
+    return input;
 }
 
 } // namespace
 
 GatewayObjects::GatewayObjects(const GatewayConfig &config, DataAreas &areas) : m_areas(areas)
 {
-    const auto &t = config.canopen;
-    const auto count = [&](compiler::AccessTableId id, size_t size) {
-        return qMin<size_t>(config.record.accessCounts[size_t(id)], size);
-    };
-    for (size_t i = 0; i < count(compiler::SdoServerRead, t.sdoServerRead.size()); ++i)
-        m_tables[key(t.sdoServerRead[i].index, t.sdoServerRead[i].subIndex)].read = &t.sdoServerRead[i];
-    for (size_t i = 0; i < count(compiler::SdoServerWrite, t.sdoServerWrite.size()); ++i)
-        m_tables[key(t.sdoServerWrite[i].index, t.sdoServerWrite[i].subIndex)].write = &t.sdoServerWrite[i];
-
-    m_dictionary.add(kDeviceType, 0, readOnly(QByteArray(4, '\0'), 4)); // no device profile
-    m_dictionary.add(kErrorRegister, 0, readOnly(QByteArray(1, '\0'), 1));
-    m_dictionary.add(kDeviceName, 0, readOnly(config.stationName().toLatin1(), 0));
+    const int node = config.nodeId() & 0x7F;
+    m_dictionary = ObjectDictionary::fromEds(devfiles::gatewayEdsDevice(edsInput(config, &m_leftOut)), node);
+    m_dictionary.setValue(kDeviceName, 0, config.stationName().toLatin1());
     // From bank files the communication parameters are the editors' defaults: 1000 ms.
     const int heartbeat = qBound(0, readWholeNumberOr(config.comm.heartbeatTime, 1000), 65535);
-    m_dictionary.add(kHeartbeatTime, 0, {true, true, 2, littleEndianBytes(quint64(heartbeat), 2)});
+    m_dictionary.setValue(kHeartbeatTime, 0, littleEndianBytes(quint64(heartbeat), 2));
+    addTableObjects(config);
+    addPdoDataObjects(config);
 }
 
-quint32 GatewayObjects::checkTables(quint16 index, quint8 sub, Want want) const
+// The first row of an object in each table counts.
+void GatewayObjects::addTableObjects(const GatewayConfig &config)
 {
-    const auto it = m_tables.constFind(key(index, sub));
-    if (it == m_tables.constEnd()) {
-        for (auto i = m_tables.constBegin(); i != m_tables.constEnd(); ++i)
-            if (i.key() >> 8 == index)
-                return canopen::sdoabort::kNoSubIndex;
-        return canopen::sdoabort::kNoObject;
-    }
-    if (want == Want::Write && !it->write)
-        return canopen::sdoabort::kWriteToReadOnly;
-    if (want == Want::Read && !it->read)
-        return canopen::sdoabort::kReadOfWriteOnly;
-    return 0;
+    QHash<quint32, const compiler::AccessEntry *> reads;
+    QHash<quint32, const compiler::AccessEntry *> writes;
+    for (const compiler::AccessEntry &e : used(config, compiler::SdoServerRead))
+        if (!reads.contains(key(e.index, e.subIndex)))
+            reads.insert(key(e.index, e.subIndex), &e);
+    for (const compiler::AccessEntry &e : used(config, compiler::SdoServerWrite))
+        if (!writes.contains(key(e.index, e.subIndex)))
+            writes.insert(key(e.index, e.subIndex), &e);
+    for (const auto *table : {&reads, &writes})
+        for (auto it = table->constBegin(); it != table->constEnd(); ++it) {
+            const compiler::AccessEntry &e = **it;
+            if (!m_dictionary.contains(e.index, e.subIndex) || m_inAreas.contains(it.key()))
+                continue;
+            const compiler::AccessEntry *read = reads.value(it.key());
+            const compiler::AccessEntry *write = writes.value(it.key());
+            InAreas at;
+            at.readArea = read ? Area::Input : Area::Output;
+            at.readAt = entryAddresses(read ? *read : *write, EntryKind::Sdo);
+            at.writeArea = Area::Output;
+            at.writeAt = write ? entryAddresses(*write, EntryKind::Sdo) : QList<int>();
+            m_inAreas.insert(it.key(), at);
+        }
+}
+
+void GatewayObjects::addPdoDataObjects(const GatewayConfig &config)
+{
+    const auto add = [this](quint16 index, Area area, const compiler::AccessEntry &e) {
+        const QList<int> addresses = entryAddresses(e, EntryKind::Pdo);
+        for (qsizetype j = 1; j <= addresses.size(); ++j)
+            if (m_dictionary.contains(index, quint8(j)))
+                m_inAreas.insert(key(index, quint8(j)), {area, {addresses[j - 1]}, area, {addresses[j - 1]}});
+    };
+    int n = 0;
+    for (const compiler::AccessEntry &e : describedPdos(config, compiler::ReceivePdo))
+        add(quint16(devfiles::kReceivePdoData + n++), Area::Output, e);
+    n = 0;
+    for (const compiler::AccessEntry &e : describedPdos(config, compiler::TransmitPdo))
+        add(quint16(devfiles::kTransmitPdoData + n++), Area::Input, e);
 }
 
 quint32 GatewayObjects::check(quint16 index, quint8 sub, Want want) const
 {
-    if (m_dictionary.hasIndex(index))
-        return m_dictionary.check(index, sub, want);
-    return checkTables(index, sub, want);
+    return m_dictionary.check(index, sub, want);
 }
 
 quint32 GatewayObjects::read(quint16 index, quint8 sub, QByteArray *value) const
 {
-    if (m_dictionary.hasIndex(index))
+    const auto it = m_inAreas.constFind(key(index, sub));
+    if (it == m_inAreas.constEnd())
         return m_dictionary.read(index, sub, value);
-    if (const quint32 code = checkTables(index, sub, Want::Read))
+    if (const quint32 code = m_dictionary.check(index, sub, Want::Read))
         return code;
-    *value = gatherEntry(m_areas, Area::Input, *m_tables.value(key(index, sub)).read, EntryKind::Sdo);
+    *value = m_areas.gather(it->readArea, it->readAt).leftJustified(m_dictionary.find(index, sub)->bytes, '\0', true);
     return 0;
 }
 
 quint32 GatewayObjects::write(quint16 index, quint8 sub, const QByteArray &value)
 {
-    if (m_dictionary.hasIndex(index))
+    const auto it = m_inAreas.constFind(key(index, sub));
+    if (it == m_inAreas.constEnd())
         return m_dictionary.write(index, sub, value);
-    if (const quint32 code = checkTables(index, sub, Want::Write))
+    if (const quint32 code = m_dictionary.check(index, sub, Want::Write))
         return code;
-    const compiler::AccessEntry &entry = *m_tables.value(key(index, sub)).write;
-    if (value.size() != entry.byteCount)
-        return canopen::sdoabort::kLength;
-    scatterEntry(m_areas, Area::Output, entry, EntryKind::Sdo, value);
+    if (const quint32 code = m_dictionary.find(index, sub)->lengthCode(value.size()))
+        return code;
+    m_areas.scatter(it->writeArea, it->writeAt, value);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "sim/canopen/ObjectAccess.h"
 
 #include <QMap>
+#include <optional>
 
 namespace devfiles {
 struct EdsDevice;
@@ -23,7 +24,24 @@ public:
         bool writable = false;
         int bytes = 0; // the size a write must have; 0: any length
         QByteArray value;
+        quint16 dataType = 0; // the EDS's data type; 0 when not known
+
+        // The abort code of a value of `size` bytes: 0 when the object takes
+        // it, else 06070010 (a length other than the object's).
+        quint32 lengthCode(qsizetype size) const;
+        // Whether its data type is a signed integer (INTEGER8 ... INTEGER64).
+        bool isSigned() const;
     };
+
+    // A value of `object` written as text, as a control line or an EDS
+    // default gives it: for an object of any length (a string, a domain)
+    // the text's bytes; else a number (decimal, 0x hexadecimal, octal with a
+    // leading 0) that the object's bytes hold: 0 ... 2^(8n) - 1, and for a
+    // signed type also -2^(8n-1) ... -1, stored as its two's complement. A
+    // number that needs more bytes is what the SDO server refuses as a
+    // download of another length (06070010). Nothing, with `why` set (the
+    // type and the range it holds), when the text is no such value.
+    static std::optional<QByteArray> valueFromText(const Object &object, const QString &text, QString *why);
 
     // The objects of an EDS with their defaults ($NODEID resolved for
     // `node`; a default that is not a number is 0; a string holds its text).

@@ -32,6 +32,8 @@ SdoClient::SdoClient(const GatewayConfig &config, DataAreas &areas, Bus &bus, co
     };
     for (size_t i = 0; i < count(compiler::SdoClientRead, t.sdoClientRead.size()); ++i) {
         const compiler::AccessEntry *e = &t.sdoClientRead[i];
+        if (e->time == 0)
+            continue; // read once on entering operational (stateChanged)
         auto *timer = new QTimer(this);
         timer->setInterval(int(qMax(qMin(e->time, kLongestMs), kShortestPollMs)));
         connect(timer, &QTimer::timeout, this, [this, e] { queue(tableJob(e, false)); });

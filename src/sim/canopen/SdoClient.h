@@ -34,8 +34,8 @@ struct SdoJob
 // The gateway's SDO client: one transfer at a time, in a queue, to the remote
 // node's 600 + N, its answer on 580 + N. The SDO client tables' entries join
 // the queue on their poll timers (read entries every Poll Time ms, at least
-// 10; write entries every Poll Time ms when it is not 0), a read entry with
-// poll time 0 once on entering operational, a write entry with On Change when
+// 10, when it is not 0; write entries every Poll Time ms when it is not 0), a
+// read entry with poll time 0 once on each entry into operational, a write entry with On Change when
 // its bytes change in the input area; an entry already waiting is not queued
 // twice. Triggered requests go ahead of the tables' transfers and keep their
 // order. Only expedited transfers: a segmented answer aborts with 05040001.

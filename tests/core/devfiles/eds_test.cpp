@@ -2,6 +2,8 @@
 
 #include "core/base/Xml.h"
 #include "core/devfiles/Eds.h"
+#include "core/devfiles/EdsObjects.h"
+#include "core/devfiles/EdsReader.h"
 #include "core/devfiles/LeftOutRows.h"
 
 #include <QDir>
@@ -75,6 +77,20 @@ TEST_F(EdsTest, NewProjectGivesTheFixedFileExactly)
     EXPECT_EQ(valueOf(s, QStringLiteral("DeviceInfo"), "NrOfTXPDO"), QStringLiteral("0"));
     EXPECT_EQ(valueOf(s, QStringLiteral("OptionalObjects"), "SupportedObjects"), QStringLiteral("8"));
     EXPECT_EQ(valueOf(s, QStringLiteral("ManufacturerObjects"), "SupportedObjects"), QStringLiteral("0"));
+}
+
+// A project with every kind of object (PDOs of 1 to 8 bytes with and without
+// Add ID, SDO objects of 1, 2 and 4 bytes, read-only and read-write, with and
+// without a sub 0 of their own) gives the file it always gave.
+TEST_F(EdsTest, RichProjectGivesTheFixedFileExactly)
+{
+    QString golden = QString::fromLatin1(readAll(QStringLiteral(TESSEL_TEST_DATA "/rich-project.eds")));
+    ASSERT_FALSE(golden.isEmpty());
+    const QString path = dir.filePath(QStringLiteral("rich.eds"));
+    QString error;
+    ASSERT_TRUE(devfiles::writeEdsFile(QStringLiteral(TESSEL_TEST_DATA "/../canopen/rich"), path, &error, kFixedTime))
+        << error.toStdString();
+    EXPECT_EQ(readAll(path), golden.replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toLatin1());
 }
 
 TEST_F(EdsTest, DateAndTimeForms)
@@ -555,6 +571,45 @@ TEST_F(EdsTest, ReadersOnBytesTakeAnAbsentFileAsMissingAndNameTheFileOfAFault)
         ADD_FAILURE() << "a file that is not well-formed was read";
     } catch (const XmlError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("SDO_Server_CANopen.xml"))) << e.message().toStdString();
+    }
+}
+
+
+// The object list the simulated gateway serves is what the written file
+// says, as the EDS reader reads it back: every object, with its name, data
+// type, size, access, PDO mapping and default; only the identity's entries,
+// which have no DefaultValue in the file, hold the values of [DeviceInfo].
+TEST_F(EdsTest, TheObjectListIsWhatTheReaderReadsFromTheWrittenFile)
+{
+    const auto byObject = [](QList<devfiles::EdsVariable> variables) {
+        variables.removeIf([](const devfiles::EdsVariable &v) { return v.index < 0x1000; }); // [DummyUsage]
+        std::sort(variables.begin(), variables.end(), [](const auto &a, const auto &b) {
+            return std::pair(a.index, a.sub) < std::pair(b.index, b.sub);
+        });
+        return variables;
+    };
+    for (const char *project : {"/../canopen/rich", "/../canopen/full", "/../check/clean"}) {
+        SCOPED_TRACE(project);
+        const devfiles::EdsInput input = devfiles::readEdsInput(QLatin1String(TESSEL_TEST_DATA) + QLatin1String(project));
+        ASSERT_FALSE(input.sdoObjects.isEmpty());
+        const QList<devfiles::EdsVariable> model = byObject(devfiles::gatewayEdsDevice(input).variables);
+        const QList<devfiles::EdsVariable> file = byObject(devfiles::parseEds(devfiles::edsText(input, kFixedTime)).variables);
+        ASSERT_EQ(model.size(), file.size());
+        int held = 0;
+        for (qsizetype i = 0; i < model.size(); ++i) {
+            const devfiles::EdsVariable &m = model[i];
+            const devfiles::EdsVariable &f = file[i];
+            SCOPED_TRACE(QStringLiteral("%1sub%2").arg(f.index, 4, 16).arg(f.sub).toStdString());
+            EXPECT_EQ(std::tuple(m.index, m.sub, m.name, m.dataType, m.bytes, m.access, m.pdoMappable, m.inRecord),
+                      std::tuple(f.index, f.sub, f.name, f.dataType, f.bytes, f.access, f.pdoMappable, f.inRecord));
+            if (f.defaultValue.isEmpty() && m.index == 0x1018) {
+                ++held;
+                EXPECT_TRUE(devfiles::edsNumber(m.defaultValue).has_value()) << m.defaultValue.toStdString();
+            } else {
+                EXPECT_EQ(m.defaultValue, f.defaultValue);
+            }
+        }
+        EXPECT_EQ(held, 4) << "vendor, product code, revision and serial number";
     }
 }
 

@@ -91,6 +91,44 @@ TEST(SimProcess, TheCanBusIsTheVirtualBusUnlessNone)
     }
 }
 
+// A simulated device on the gateway's own node ID (5), or two devices on one
+// node ID, would answer COB-IDs another node answers: refused at the start,
+// as the Try window refuses them.
+TEST(SimProcess, DevicesOnTheGatewaysNodeOrTwiceOnOneNodeAreRefused)
+{
+    simtest::Project project;
+    project.write("ParGen.xml", simtest::parGen(simtest::versionElements(2)));
+    const QString eds = QDir::cleanPath(QStringLiteral(TESSEL_TEST_DATA "/../devfiles/io-device.eds"));
+    const struct
+    {
+        QStringList devices;
+        const char *says;
+    } cases[] = {
+        {{eds + QStringLiteral("@5")}, "node 5 is the gateway's own node ID"},
+        {{eds + QStringLiteral("@7"), eds + QStringLiteral("@9"), eds + QStringLiteral("@7")}, "node 7 is taken by --device"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.says);
+        QStringList args{QStringLiteral("--snmp"), simtest::local(simtest::freeUdpPort()), QStringLiteral("--traps"),
+                         simtest::local(simtest::freeUdpPort()), QStringLiteral("--can"),
+                         QStringLiteral("virtualcan:tcp://127.0.0.1:%1/can0").arg(simtest::freeUdpPort())};
+        for (const QString &d : c.devices)
+            args << QStringLiteral("--device") << d;
+        QProcess p;
+        p.start(simtest::simProgram(), args << project.path());
+        if (!p.waitForFinished(10000)) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << "it started";
+            continue;
+        }
+        EXPECT_EQ(p.exitCode(), 2);
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_TRUE(err.contains(QLatin1String(c.says))) << err.toStdString();
+        EXPECT_TRUE(p.readAllStandardOutput().isEmpty()) << "no ready line";
+    }
+}
+
 TEST(SimProcess, JunkDatagramsNeverStopTheAgent)
 {
     SimGateway gw(simtest::versionElements(2));

@@ -81,6 +81,14 @@ sim::GatewayConfig testConfig(quint32 flags = 0)
     return c;
 }
 
+QByteArray littleEndian16(quint16 v)
+{
+    QByteArray out(2, '\0');
+    out[0] = char(v & 0xFF);
+    out[1] = char(v >> 8);
+    return out;
+}
+
 class CanopenNodeTest : public ::testing::Test
 {
 protected:
@@ -197,7 +205,7 @@ TEST_F(CanopenNodeTest, SdoServerServesTheTablesAndAbortsWhatItMust)
         {"4000220000000000", "8000220000000206"},  // no such object
         {"4000200900000000", "8000200911000906"},  // no such sub-index
         {"2b002001cdab0000", "8000200102000106"},  // write to a read entry
-        {"4000210100000000", "8000210101000106"},  // read of a write entry
+        {"4000210100000000", "4b002101cdab0000"},  // a write entry (rw) reads back the output area
         {"2f00210111000000", "8000210110000706"},  // wrong length
         {"e000200100000000", "8000200101000405"},  // unknown command
     };
@@ -208,6 +216,25 @@ TEST_F(CanopenNodeTest, SdoServerServesTheTablesAndAbortsWhatItMust)
     }
     EXPECT_EQ(areas->read(sim::Area::Output, 4, 2), bytes("cdab"));
     EXPECT_TRUE(sawEvent(QStringLiteral("sdo abort server 2200sub0 code=06020000")));
+}
+
+// A row the EDS cannot describe (from bank files or a hand-edited table) is
+// not served, and the start says so.
+TEST_F(CanopenNodeTest, SdoServerRowsTheEdsCannotDescribeAreNotServed)
+{
+    sim::GatewayConfig c = testConfig();
+    c.canopen.sdoServerRead[2] = sdoEntry(0x1234, 0, {12});
+    c.canopen.sdoServerRead[3] = sdoEntry(0x7001, 1, {13});
+    c.record.accessCounts[compiler::SdoServerRead] = 4;
+    ASSERT_NO_FATAL_FAILURE(startNode(c));
+    EXPECT_TRUE(sawEvent(QStringLiteral("warning: SDO server entry 1234sub0 is not served: Index 0x1234 must be between")));
+    EXPECT_TRUE(sawEvent(QStringLiteral("warning: SDO server entry 7001sub1 is not served")));
+    const auto a = sdo("4034120000000000");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->toHex(), QByteArray("8034120000000206"));
+    const auto b = sdo("4000200100000000");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(quint8(b->at(0)), 0x4b) << "the other rows are served";
 }
 
 TEST_F(CanopenNodeTest, SdoServerTransfersInSegments)
@@ -283,6 +310,43 @@ TEST_F(CanopenNodeTest, PdosFlowOnlyWhenOperational)
     EXPECT_EQ(f->payload(), bytes("43"));
 }
 
+// What one frame or one transfer brings is one change of the output area,
+// however many bytes it writes: a receive PDO of 3 bytes, an SDO download
+// (expedited and segmented) of 2, an SDO client upload of 2.
+TEST_F(CanopenNodeTest, EachFrameAndTransferIsOneChangeOfTheOutputArea)
+{
+    ASSERT_NO_FATAL_FAILURE(startNode(testConfig()));
+    int answersLeft = 0; // the device answers this many polls
+    peer->onFrame = [&](const QCanBusFrame &f) {
+        if (answersLeft > 0 && f.frameId() == 0x600 + kDevice && quint8(f.payload()[0]) == 0x40) {
+            --answersLeft;
+            peer->send(0x580 + kDevice, bytes("4b003000efbe0000"));
+        }
+    };
+    QList<QPair<int, int>> changes; // offset, count
+    QObject::connect(areas.get(), &sim::DataAreas::changed, [&](sim::Area area, int offset, int count) {
+        if (area == sim::Area::Output)
+            changes.append({offset, count});
+    });
+    ASSERT_NO_FATAL_FAILURE(goOperational());
+    struct Case { const char *name; std::function<void()> act; int offset; const char *written; };
+    const Case cases[] = {
+        {"receive PDO", [&] { peer->send(0x205, bytes("aabbcc")); }, 30, "aabbcc"},
+        {"expedited download", [&] { sdo("2b002101cdab0000"); }, 4, "cdab"},
+        {"segmented download", [&] { sdo("2100210102000000"); sdo("0b11220000000000"); }, 4, "1122"},
+        {"SDO client upload", [&] { answersLeft = 1; }, 50, "efbe"},
+    };
+    for (const Case &c : cases) {
+        changes.clear();
+        c.act();
+        const QByteArray due = bytes(c.written);
+        ASSERT_TRUE(waitUntil([&] { return areas->read(sim::Area::Output, c.offset, int(due.size())) == due; })) << c.name;
+        spin(50);
+        ASSERT_EQ(changes.size(), 1) << c.name;
+        EXPECT_EQ(changes.first(), qMakePair(c.offset, int(due.size()))) << c.name << ": one change spanning the value";
+    }
+}
+
 TEST_F(CanopenNodeTest, ProducesSyncWhenEnabled)
 {
     ASSERT_NO_FATAL_FAILURE(startNode(testConfig(compiler::kFlagSyncEnable | compiler::kFlagSetOperational)));
@@ -322,6 +386,56 @@ TEST_F(CanopenNodeTest, SdoClientPollsAndWritesADeviceAndGuardsIt)
     EXPECT_TRUE(sawEvent(QStringLiteral("node 7 lost")));
     answerGuard = true;
     EXPECT_TRUE(sawEvent(QStringLiteral("node 7 back")));
+}
+
+// A read entry with poll time 0 is read once on each entry into operational,
+// never on a timer; one with a poll time keeps being read.
+TEST_F(CanopenNodeTest, SdoClientReadsAnEntryWithPollTimeZeroOnceOnEnteringOperational)
+{
+    sim::GatewayConfig c = testConfig();
+    c.canopen.sdoClientRead[0].time = 0;
+    c.canopen.sdoClientRead[1] = c.canopen.sdoClientRead[0];
+    c.canopen.sdoClientRead[1].index = 0x3002;
+    c.canopen.sdoClientRead[1].time = 100;
+    c.record.accessCounts[compiler::SdoClientRead] = 2;
+    ASSERT_NO_FATAL_FAILURE(startNode(c));
+    peer->onFrame = [&](const QCanBusFrame &f) {
+        if (f.frameId() == 0x600 + kDevice && quint8(f.payload()[0]) == 0x40)
+            peer->send(0x580 + kDevice, QByteArray(1, '\x4b') + f.payload().mid(1, 3) + bytes("efbe0000"));
+    };
+    const auto uploads = [&](quint16 index, qsizetype from) {
+        int n = 0;
+        for (qsizetype i = from; i < peer->frames.size(); ++i) {
+            const QByteArray p = peer->frames[i].payload();
+            n += peer->frames[i].frameId() == 0x600 + kDevice && quint8(p[0]) == 0x40 && p.mid(1, 2) == littleEndian16(index);
+        }
+        return n;
+    };
+    for (int round = 0; round < 2; ++round) {
+        const qsizetype from = peer->frames.size();
+        ASSERT_NO_FATAL_FAILURE(goOperational());
+        spin(1500);
+        EXPECT_EQ(uploads(0x3000, from), 1) << "round " << round << ": poll time 0 reads once";
+        EXPECT_GE(uploads(0x3002, from), 5) << "round " << round << ": poll time 100 ms keeps reading";
+        peer->send(0x000, bytes("8005")); // back to pre-operational
+        ASSERT_TRUE(waitUntil([&] { return node->state() == canopen::NmtState::PreOperational; }));
+    }
+}
+
+// Guarding requests go out from the boot-up on, but a node that does not
+// answer is reported lost only once the gateway is operational.
+TEST_F(CanopenNodeTest, NodeGuardingReportsALostNodeOnlyWhenOperational)
+{
+    ASSERT_NO_FATAL_FAILURE(startNode(testConfig()));
+    const qsizetype from = peer->frames.size();
+    spin(600); // four life times of node 7 (50 ms x 3)
+    int requests = 0;
+    for (qsizetype i = from; i < peer->frames.size(); ++i)
+        requests += peer->frames[i].frameId() == 0x700 + kDevice && peer->frames[i].frameType() == QCanBusFrame::RemoteRequestFrame;
+    EXPECT_GE(requests, 3) << "guarding requests in pre-operational";
+    EXPECT_FALSE(std::any_of(events.begin(), events.end(), [](const QString &t) { return t.startsWith(QStringLiteral("node 7 lost")); }));
+    ASSERT_NO_FATAL_FAILURE(goOperational());
+    EXPECT_TRUE(sawEvent(QStringLiteral("node 7 lost"), 1000));
 }
 
 TEST_F(CanopenNodeTest, SdoClientReportsTimeOutAndAbort)

@@ -3,51 +3,18 @@
 // The package is installed into the build folder when it is missing; the
 // test is skipped when node or npm are not there or the install fails.
 
-#include "CanBusPeer.h"
+#include "NpmPeer.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonArray>
-#include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 
 using namespace cantest;
 
 namespace {
 
-QString peerFolder()
-{
-    return QStringLiteral(TESSEL_BINARY_DIR "/npm-peer");
-}
-
-// Installs the package (pinned) into the build folder unless it is there.
-bool havePackage(QString *why)
-{
-    if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("npm")).isEmpty()) {
-        *why = QStringLiteral("node or npm is not installed");
-        return false;
-    }
-    if (QFileInfo::exists(peerFolder() + QStringLiteral("/node_modules/canopen/package.json")))
-        return true;
-    QDir().mkpath(peerFolder());
-    QProcess npm;
-    npm.setWorkingDirectory(peerFolder());
-    npm.start(QStringLiteral("npm"), {QStringLiteral("install"), QStringLiteral("--no-audit"), QStringLiteral("--no-fund"),
-                                      QStringLiteral("--prefix"), peerFolder(), QStringLiteral("canopen@6.2.1")});
-    if (!npm.waitForFinished(180000) || npm.exitCode() != 0) {
-        *why = QStringLiteral("npm install canopen failed: ") + QString::fromLocal8Bit(npm.readAllStandardError());
-        return false;
-    }
-    return true;
-}
-
 TEST(NpmMaster, ReadsAndWritesTheGatewaysObjectsAndStartsIt)
 {
     QString why;
-    if (!havePackage(&why))
+    if (!haveNpmMaster(&why))
         GTEST_SKIP() << why.toStdString();
 
     sim::GatewayConfig config;
@@ -82,20 +49,13 @@ TEST(NpmMaster, ReadsAndWritesTheGatewaysObjectsAndStartsIt)
     QString error;
     ASSERT_TRUE(node.start(QStringLiteral("virtualcan:tcp://127.0.0.1:%1/can0").arg(port), &error)) << error.toStdString();
 
-    QProcess master;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("NODE_PATH"), peerFolder() + QStringLiteral("/node_modules"));
-    master.setProcessEnvironment(env);
-    master.start(QStringLiteral("node"), {QStringLiteral(TESSEL_TEST_DATA "/npm_master.js"), QString::number(port), QStringLiteral("5")});
-    ASSERT_TRUE(waitUntil([&] { return master.state() == QProcess::NotRunning; }, 30000));
-    ASSERT_EQ(master.exitCode(), 0) << master.readAllStandardError().toStdString();
+    const NpmRun run = runNpmScript(QStringLiteral("npm_master.js"), {QString::number(port), QStringLiteral("5")}, 30000);
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
 
     QHash<QString, QJsonObject> steps;
-    for (const QByteArray &line : master.readAllStandardOutput().split('\n'))
-        if (!line.isEmpty()) {
-            const QJsonObject o = QJsonDocument::fromJson(line).object();
-            steps.insert(o.value(QStringLiteral("step")).toString(), o);
-        }
+    for (const QJsonObject &o : run.lines)
+        steps.insert(o.value(QStringLiteral("step")).toString(), o);
     EXPECT_EQ(steps.value(QStringLiteral("upload-2000-1")).value(QStringLiteral("value")).toInt(), 0x1234);
     EXPECT_EQ(qint64(steps.value(QStringLiteral("upload-2000-2")).value(QStringLiteral("value")).toDouble()), 0x12345678);
     EXPECT_EQ(steps.value(QStringLiteral("download-2100-1")).value(QStringLiteral("value")).toString(), QStringLiteral("done"));

@@ -7,6 +7,7 @@
 #include "CanBusPeer.h"
 
 using namespace simtest;
+using simtest::TrapReceiver;
 
 namespace {
 
@@ -53,6 +54,77 @@ TEST(CanopenRoad, PdoToSnmpGetAndSnmpSetToPdo)
     const auto answer = peer.ask(0x605, QByteArray::fromHex("4000200100000000"), 0x585);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->toHex(), QByteArray("4b002001cdab0000"));
+}
+
+// One frame, one transfer: one change of the output area, one notification
+// with the new value. temp1 (16 bits at output 10, notified on change) is fed
+// by the receive PDO 205, the SDO server's write entry 2100sub1 and the SDO
+// client's read of device 7's 3000sub0, each writing both bytes at once.
+TEST(CanopenRoad, EachFrameAndTransferIsOneNotificationWithItsValue)
+{
+    if (!haveSharedMibs())
+        GTEST_SKIP() << "the base MIB modules are not at " << sharedMibs().toStdString();
+    const QByteArray server = R"(<SDO><SDO_Read/><SDO_Write>
+<row Index="0x2100" SubIndex="1" NByte="2" Address_B1="10" Address_B2="11"/>
+</SDO_Write></SDO>)";
+    const QByteArray client = R"(<SDO><SDO_Read>
+<row Device_ID="7" Index="0x3000" SubIndex="0" NByte="2" Poll_Time="0" Address_B1="10" Address_B2="11"/>
+</SDO_Read><SDO_Write/></SDO>)";
+    const QString bus = QStringLiteral("tcp://127.0.0.1:%1/can0").arg(cantest::freeTcpPort());
+    SimGateway gw(versionElements(2) + "<CANopen_Set_Operational>1</CANopen_Set_Operational>",
+                  {QStringLiteral("--can"), QStringLiteral("virtualcan:") + bus},
+                  {{"PDO_CANopen.xml", kPdoFile}, {"SDO_Server_CANopen.xml", server}, {"SDO_Client_CANopen.xml", client}});
+    ASSERT_TRUE(gw.ok()) << gw.readyLine().toStdString();
+    TrapReceiver receiver(gw, "authCommunity log public\n");
+    ASSERT_TRUE(receiver.ok());
+    cantest::Peer peer(bus);
+    ASSERT_TRUE(peer.ok());
+    bool deviceAnswers = false; // the read on start-up went out before the peer joined
+    peer.onFrame = [&](const QCanBusFrame &f) {
+        if (deviceAnswers && f.frameId() == 0x607 && f.payload() == QByteArray::fromHex("4000300000000000"))
+            peer.send(0x587, QByteArray::fromHex("4b003000bbaa0000"));
+    };
+    const auto settle = [&](const char *bytes) {
+        const QString due = QStringLiteral("output 10: %1").arg(QLatin1String(bytes));
+        return cantest::waitUntil([&] { return gw.control(QStringLiteral("get output 10 2")) == due; });
+    };
+    // Each frame changes both bytes: a value written byte by byte would be
+    // notified twice, the first time with a value that was never on the bus.
+    struct Frame { const char *payload; const char *bytes; int value; };
+    const Frame frames[] = {{"3412", "34 12", 0x1234}, {"7856", "78 56", 0x5678}, {"bc9a", "bc 9a", 0x9abc},
+                            {"f0de", "f0 de", 0xdef0}, {"1100", "11 00", 0x0011}};
+    QStringList expected;
+    for (const Frame &f : frames) {
+        peer.send(0x205, QByteArray::fromHex(f.payload));
+        ASSERT_TRUE(settle(f.bytes)) << f.payload;
+        expected << QString::number(f.value);
+    }
+    // An SDO download of 2100sub1, then (on entering operational again) the
+    // SDO client's upload of the device's 3000sub0.
+    ASSERT_TRUE(peer.ask(0x605, QByteArray::fromHex("2b002101cdab0000"), 0x585));
+    ASSERT_TRUE(settle("cd ab"));
+    expected << QString::number(0xabcd);
+    deviceAnswers = true;
+    peer.send(0x000, QByteArray::fromHex("8005"));
+    peer.send(0x000, QByteArray::fromHex("0105"));
+    ASSERT_TRUE(settle("bb aa"));
+    expected << QString::number(0xaabb);
+
+    static const QRegularExpression value(QStringLiteral("32473\\.1\\.1\\.1\\.4\\.9\\.1\\.0 = INTEGER: (\\d+)"));
+    const auto values = [&] {
+        QStringList out;
+        for (const QString &line : receiver.lines().lines())
+            for (auto m = value.globalMatch(line); m.hasNext();)
+                out << m.next().captured(1);
+        return out;
+    };
+    cantest::waitUntil([&] {
+        receiver.lines().countWithin(QStringLiteral("INTEGER"), 200);
+        return values().size() >= expected.size();
+    }, 10000);
+    receiver.lines().countWithin(QStringLiteral("INTEGER"), 500); // none may follow
+    EXPECT_EQ(values().join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString())
+        << "one notification per frame and transfer, each with its value";
 }
 
 // The request block at input 0 ... 9 through bufferoutblk1, the answer block
@@ -116,6 +188,48 @@ TEST(CanopenRoad, DeviceValueToSnmpGetAndSnmpSetToTheDevice)
         [&] { return gw.control(QStringLiteral("device 7 get 0x2000 0")) == QLatin1String("device 7 2000sub0: 7b 00 (123)"); },
         10000))
         << gw.control(QStringLiteral("device 7 get 0x2000 0")).toStdString();
+}
+
+
+// The device lines: listed by help; values that do not fit the object
+// refused with the reason; a node without a device named as such; a string
+// shown as its text, a signed number with its sign; and the last line runs
+// without a line end.
+TEST(CanopenRoad, DeviceControlLinesAnswerAsDocumented)
+{
+    const QString bus = QStringLiteral("tcp://127.0.0.1:%1/can0").arg(cantest::freeTcpPort());
+    SimGateway gw(versionElements(2), {QStringLiteral("--can"), QStringLiteral("virtualcan:") + bus, QStringLiteral("--device"),
+                                       QStringLiteral(TESSEL_TEST_DATA "/../devfiles/io-device.eds@7")});
+    ASSERT_TRUE(gw.ok()) << gw.readyLine().toStdString() << gw.sim().stderrText().toStdString();
+    gw.sim().send(QStringLiteral("help"));
+    const QString help = gw.sim().waitFor(QStringLiteral("commands: "));
+    EXPECT_TRUE(help.contains(QStringLiteral("device NODE set INDEX SUB VALUE"))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("device NODE get INDEX SUB"))) << help.toStdString();
+    const struct
+    {
+        const char *line;
+        const char *answer; // the start of the answer
+    } cases[] = {
+        {"device 7 set 0x2000 0 65536", "error: device 7 2000sub0: 65536 does not fit: UNSIGNED16 holds 0 ... 65535"},
+        {"device 7 set 0x2000 0 -1", "error: device 7 2000sub0: -1 does not fit"},
+        {"device 7 get 0x2000 0", "device 7 2000sub0: f4 01 (500)"},
+        {"device 7 set 0x2100 1 -7", "ok"},
+        {"device 7 get 0x2100 1", "device 7 2100sub1: f9 ff ff ff (-7)"},
+        {"device 99 get 0x2000 0", "error: no device 99"},
+        {"device 7 get 0x1008 0", "device 7 1008sub0: 49 4f 20 4d 6f 64 75 6c 65 20 38 (\"IO Module 8\")"},
+        {"device 7 get 0x3000 0", "error: device 7 has no object 3000sub0"},
+        {"device 7 frob", "error: give device NODE get INDEX SUB"},
+    };
+    for (const auto &c : cases) {
+        const QString answer = gw.control(QLatin1String(c.line));
+        EXPECT_TRUE(answer.startsWith(QLatin1String(c.answer))) << c.line << " -> " << answer.toStdString();
+    }
+    // The last line without a line end is run when the input ends.
+    gw.sim().process().write("device 7 get 0x2000 0\nquit");
+    gw.sim().process().closeWriteChannel();
+    EXPECT_FALSE(gw.sim().waitFor(QStringLiteral("device 7 2000sub0: f4 01 (500)")).isNull());
+    EXPECT_TRUE(gw.sim().process().waitForFinished(10000)) << "quit without a line end ends it";
+    EXPECT_EQ(gw.sim().process().exitCode(), 0);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ constexpr quint32 kRequest = 0x600 + kNode;
 constexpr quint32 kAnswer = 0x580 + kNode;
 
 // The objects both hold: 2000sub1 (2 bytes, 1234) and 2000sub2 (4 bytes,
-// 12345678) read-only, 2100sub1 (2 bytes) write-only, 1008 the device name,
+// 12345678) read-only, 2100sub1 (2 bytes) read-write, 1008 the device name,
 // 1017 heartbeat time 0 (a quiet bus).
 QByteArray edsText(const QByteArray &name)
 {
@@ -33,7 +33,7 @@ QByteArray edsText(const QByteArray &name)
              "[2000sub2]\nParameterName=Long\nObjectType=0x7\nDataType=0x0007\nAccessType=ro\nDefaultValue=0x12345678\n"
              "[2100]\nParameterName=Outputs\nObjectType=0x9\nSubNumber=2\n"
              "[2100sub0]\nParameterName=Entries\nObjectType=0x7\nDataType=0x0005\nAccessType=ro\nDefaultValue=1\n"
-             "[2100sub1]\nParameterName=Word\nObjectType=0x7\nDataType=0x0006\nAccessType=wo\nDefaultValue=0\n";
+             "[2100sub1]\nParameterName=Word\nObjectType=0x7\nDataType=0x0006\nAccessType=rw\nDefaultValue=0\n";
 }
 
 compiler::AccessEntry sdoEntry(quint16 index, quint8 sub, std::initializer_list<quint16> addresses, quint8 mode = 0)
@@ -132,7 +132,7 @@ const std::vector<SdoCase> &sdoCases()
         {"no object", "gw", {{"4000220000000000", "8000220000000206"}}, "0000"},
         {"no sub-index", "gw", {{"4000200900000000", "8000200911000906"}}, "0000"},
         {"write to read-only", "gw", {{"2b002001cdab0000", "8000200102000106"}}, "0000"},
-        {"read of write-only", "gw", {{"4000210100000000", "8000210101000106"}}, "0000"},
+        {"read back", "gw", {{"2b002101cdab0000", "6000210100000000"}, {"4000210100000000", "4b002101cdab0000"}}, "cdab"},
         {"wrong length, nothing written",
          "gw",
          {{"2f00210111000000", "8000210110000706"}, {"2100210102000000", "6000210100000000"}, {"0d11000000000000", "8000210110000706"}},
