@@ -134,6 +134,16 @@ void CanopenNode::receiveFrame(const QCanBusFrame &frame)
     m_bus->dispatch(frame);
 }
 
+void CanopenNode::commandNetwork(canopen::NmtCommand command, int node)
+{
+    QByteArray payload(2, '\0');
+    payload[0] = char(command);
+    payload[1] = char(node);
+    m_bus->send(canopen::cob::kNmt, payload);
+    // The bus does not bring a frame back to its sender.
+    m_bus->dispatch(QCanBusFrame(canopen::cob::kNmt, payload));
+}
+
 // A change in the input area: the trigger of triggered SDO, then (when
 // operational) transmit PDOs and SDO client writes with On Change.
 void CanopenNode::areaChanged(Area area, int offset, int count)

@@ -52,6 +52,10 @@ public:
     // (the fuzz target drives the node so).
     void receiveFrame(const QCanBusFrame &frame);
 
+    // Sends an NMT command to `node` (0: all nodes) as a master on the bus
+    // would, and takes it itself when it names this node or all.
+    void commandNetwork(canopen::NmtCommand command, int node);
+
 signals:
     void event(const sim::Event &event);
 

@@ -65,7 +65,8 @@ Control::Result Control::execute(const QString &line)
         return {{}, true};
     if (command == QLatin1String("help") && words.size() == 1)
         return {{{QStringLiteral("commands: set input|output OFFSET HEX..., get input|output OFFSET COUNT, "
-                                 "trap K, device NODE set INDEX SUB VALUE, device NODE get INDEX SUB, help, quit"),
+                                 "trap K, device NODE set INDEX SUB VALUE, device NODE get INDEX SUB, "
+                                 "nmt start|stop|pre-operational|reset|reset-communication NODE, help, quit"),
                   {{simlink::key::kAnswer, simlink::value::kHelp}}}}};
     return {{errorAnswer(QStringLiteral("unknown command: %1").arg(line.trimmed()))}};
 }

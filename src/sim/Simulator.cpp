@@ -259,9 +259,42 @@ bool Simulator::deviceLine(const QString &text)
     return true;
 }
 
+// nmt start|stop|pre-operational|reset|reset-communication NODE -> ok: the
+// NMT command sent on the bus to NODE (0: all nodes), the gateway included.
+bool Simulator::nmtLine(const QString &text)
+{
+    const QStringList w = text.simplified().split(QLatin1Char(' '));
+    if (w.isEmpty() || w.first() != QLatin1String("nmt"))
+        return false;
+    static const QList<QPair<QString, canopen::NmtCommand>> commands{
+        {QStringLiteral("start"), canopen::NmtCommand::Start},
+        {QStringLiteral("stop"), canopen::NmtCommand::Stop},
+        {QStringLiteral("pre-operational"), canopen::NmtCommand::EnterPreOperational},
+        {QStringLiteral("reset"), canopen::NmtCommand::ResetNode},
+        {QStringLiteral("reset-communication"), canopen::NmtCommand::ResetCommunication},
+    };
+    std::optional<canopen::NmtCommand> command;
+    for (const auto &[word, c] : commands)
+        if (w.size() == 3 && w[1] == word)
+            command = c;
+    const auto node = w.size() == 3 ? devfiles::edsNumber(w[2]) : std::nullopt;
+    if (!command || !node || *node > quint64(canopen::kMaxNode)) {
+        say(errorAnswer(QStringLiteral("usage: nmt start|stop|pre-operational|reset|reset-communication NODE "
+                                       "(NODE 0 for all nodes, else 1-127)")));
+        return true;
+    }
+    if (!m_can) {
+        say(errorAnswer(QStringLiteral("the gateway is not on a CAN bus (--can none)")));
+        return true;
+    }
+    m_can->commandNetwork(*command, int(*node));
+    say(okAnswer());
+    return true;
+}
+
 void Simulator::control(const QString &text)
 {
-    if (deviceLine(text))
+    if (deviceLine(text) || nmtLine(text))
         return;
     const Control::Result r = m_control->execute(text);
     for (const Event &e : r.lines)

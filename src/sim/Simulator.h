@@ -68,6 +68,7 @@ private:
     std::unique_ptr<CanopenNode> m_can;
     std::vector<std::unique_ptr<SimDevice>> m_devices;
     bool deviceLine(const QString &line);
+    bool nmtLine(const QString &line);
     bool m_ready = false;
     QList<Event> m_held; // lines said before the ready line
 };

@@ -144,6 +144,7 @@ int main(int argc, char *argv[])
         "  trap K                           -> ok   (notification of read object K)\n"
         "  device NODE set INDEX SUB VALUE  -> ok   (an object of a simulated device)\n"
         "  device NODE get INDEX SUB        -> device 7 2000sub0: f4 01 (500)\n"
+        "  nmt start|stop|pre-operational|reset|reset-communication NODE  -> ok  (NODE 0: all)\n"
         "  help, quit\n"
         "A wrong line answers \"error: ...\" and changes nothing. The first line of output is\n"
         "  ready snmp=ADDR:PORT traps=ADDR:PORT can=... node=N\n"

@@ -233,3 +233,43 @@ TEST(CanopenRoad, DeviceControlLinesAnswerAsDocumented)
 }
 
 } // namespace
+
+namespace {
+
+// The nmt control line: a master's NMT command on the bus, to one node or to
+// all, taken by the gateway and by every device on the bus.
+TEST(CanopenRoad, NmtControlLineCommandsTheGatewayAndTheDevices)
+{
+    const QString bus = QStringLiteral("tcp://127.0.0.1:%1/can0").arg(cantest::freeTcpPort());
+    SimGateway gw(versionElements(2), {QStringLiteral("--can"), QStringLiteral("virtualcan:") + bus, QStringLiteral("--device"),
+                                       QStringLiteral(TESSEL_TEST_DATA "/../devfiles/io-device.eds@7")});
+    ASSERT_TRUE(gw.ok()) << gw.readyLine().toStdString() << gw.sim().stderrText().toStdString();
+    cantest::Peer peer(bus);
+    ASSERT_TRUE(peer.ok());
+
+    qsizetype from = peer.frames.size();
+    EXPECT_EQ(gw.control(QStringLiteral("nmt start 0")), QLatin1String("ok"));
+    const auto command = peer.next(0x000, &from, 5000);
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->payload(), QByteArray::fromHex("0100"));
+    EXPECT_FALSE(gw.sim().waitFor(QStringLiteral("nmt operational node=5 (NMT start)")).isNull());
+    EXPECT_FALSE(gw.sim().waitFor(QStringLiteral("nmt operational node=7 (device)")).isNull());
+
+    // Node 7 only: the gateway stays operational.
+    EXPECT_EQ(gw.control(QStringLiteral("nmt stop 7")), QLatin1String("ok"));
+    EXPECT_FALSE(gw.sim().waitFor(QStringLiteral("nmt stopped node=7 (device)")).isNull());
+    EXPECT_EQ(gw.control(QStringLiteral("nmt reset 5")), QLatin1String("ok"));
+    EXPECT_FALSE(gw.sim().waitFor(QStringLiteral("nmt boot-up node=5")).isNull());
+
+    for (const char *bad : {"nmt", "nmt start", "nmt go 0", "nmt start 128", "nmt start x", "nmt start 1 2"})
+        EXPECT_TRUE(gw.control(QLatin1String(bad)).startsWith(QLatin1String("error: usage: nmt"))) << bad;
+}
+
+TEST(CanopenRoad, NmtControlLineNeedsABus)
+{
+    SimGateway gw(versionElements(2), {QStringLiteral("--can"), QStringLiteral("none")});
+    ASSERT_TRUE(gw.ok()) << gw.readyLine().toStdString();
+    EXPECT_EQ(gw.control(QStringLiteral("nmt start 0")), QLatin1String("error: the gateway is not on a CAN bus (--can none)"));
+}
+
+} // namespace
