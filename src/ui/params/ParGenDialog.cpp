@@ -563,8 +563,11 @@ void TFParGen::showEvent(QShowEvent *event)
         return;
     FormShow();
     Move_GroupBoxs(); // the screen is known now
-    const QRect area = fitArea();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    // Centred at the first opening; later where the user left it.
+    if (!keptPosition()) {
+        const QRect area = fitArea();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
     moveIntoScreen();
 }
 

@@ -124,8 +124,6 @@ TEST(MainWindow, ProjectOverviewOpensBesideAsItsOwnWindow)
     EXPECT_FALSE(overview->windowFlags().testFlag(Qt::Dialog));
     ASSERT_NE(overview->windowHandle(), nullptr);
     EXPECT_EQ(overview->windowHandle()->transientParent(), nullptr);
-    EXPECT_EQ(overview->frameGeometry().topLeft(),
-              placeBeside(w.frameGeometry(), overview->frameGeometry().size(), w.screen()->availableGeometry()));
     EXPECT_FALSE(overview->frameGeometry().center() == w.frameGeometry().center());
     // Closing the main window closes the overview.
     w.close();

@@ -8,6 +8,7 @@
 #include "ui/canopen/SdoServerDialog.h"
 #include "ui/overview/ByteMapView.h"
 #include "ui/overview/ProjectOverviewWindow.h"
+#include "ui/widgets/ToolWindow.h"
 #include "ui/widgets/GridView.h"
 
 #include <QDir>
@@ -190,7 +191,7 @@ struct PlaceCase
     QPoint expected;
 };
 
-// The overview (1240x700 with its frame) beside the main window.
+// A window of 1240x700 with its frame beside the main window.
 TEST(OverviewPlace, BesideTheMainWindowWhereTheScreenAllows)
 {
     const QRect screen(0, 0, 1920, 1040);
@@ -204,12 +205,42 @@ TEST(OverviewPlace, BesideTheMainWindowWhereTheScreenAllows)
     };
     for (const PlaceCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const QPoint at = placeBeside(c.anchor, frame, screen);
+        const QPoint at = toolwindow::placeBeside(c.anchor, frame, screen);
         EXPECT_EQ(at, c.expected);
         EXPECT_TRUE(screen.contains(QRect(at, frame))) << at.x() << "," << at.y();
     }
     // A screen smaller than the window: its top left corner.
-    EXPECT_EQ(placeBeside(QRect(10, 10, 700, 680), frame, QRect(0, 0, 800, 600)), QPoint(0, 0));
+    EXPECT_EQ(toolwindow::placeBeside(QRect(10, 10, 700, 680), frame, QRect(0, 0, 800, 600)), QPoint(0, 0));
+}
+
+struct SideBySideCase
+{
+    const char *name;
+    QRect anchor;
+    QPoint window;
+    QPoint anchorAfter;
+};
+
+// When neither side of the main window has room but the screen holds both,
+// the main window moves aside just as far as needed.
+TEST(OverviewPlace, TheMainWindowMovesAsideOnlyWhenThatMakesRoom)
+{
+    const QRect screen(0, 0, 1366, 740);
+    const QSize frame(660, 700);
+    const SideBySideCase cases[] = {
+        {"room on the right: nothing moves", QRect(0, 0, 700, 660), QPoint(704, 0), QPoint(0, 0)},
+        {"centred: the main window moves left", QRect(333, 40, 700, 660), QPoint(706, 40), QPoint(2, 40)},
+        {"right of centre: it moves right", QRect(400, 40, 700, 660), QPoint(0, 40), QPoint(664, 40)},
+        {"no room for both: nothing moves", QRect(333, 40, 720, 660), QPoint(0, 40), QPoint(333, 40)},
+    };
+    for (const SideBySideCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const toolwindow::SideBySide at = toolwindow::placeSideBySide(c.anchor, frame, screen);
+        EXPECT_EQ(at.window, c.window);
+        EXPECT_EQ(at.anchor, c.anchorAfter);
+        EXPECT_TRUE(screen.contains(QRect(at.window, frame)));
+        EXPECT_TRUE(screen.contains(QRect(at.anchor, c.anchor.size())));
+    }
 }
 
 } // namespace
