@@ -333,7 +333,7 @@ bool TFOptions::chooseLanguage(int slot)
     // to English does here.
     QString loaded = name;
     const QString problem = m_strings.loadLanguage(m_languageFolders, loaded);
-    installQtTranslations(loaded);
+    installQtTranslations(loaded, &m_strings);
     if (!problem.isEmpty())
         m_prompter.warning(m_strings.text(Str::LanguageFileNotRead) + QLatin1Char('\n') + problem);
     if (m_changeLanguage)

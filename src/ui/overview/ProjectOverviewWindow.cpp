@@ -5,6 +5,7 @@
 #include "core/base/Xml.h"
 #include "core/params/CommParams.h"
 #include "core/lang/StringTable.h"
+#include "core/lang/TableText.h"
 #include "core/project/ProjectTables.h"
 #include "ui/overview/ByteMapView.h"
 #include "ui/params/ParGenDialog.h"
@@ -234,7 +235,14 @@ QString tableRowLabel(const StringTable &strings, const RowRef &row)
     if (!schema || row.listIndex >= schema->lists.size())
         return QStringLiteral("%1 %2").arg(row.list).arg(row.row);
     const StrRef caption = schema->lists.at(row.listIndex).caption;
-    return QStringLiteral("%1 %2").arg(strings.text(caption ? caption : schema->caption)).arg(row.row);
+    // A table of one list is named by its window; a list of a table of two
+    // ("SDO Read 1") needs the table too, as two tables have lists of
+    // nearly the same name.
+    if (!caption)
+        return QStringLiteral("%1 %2").arg(strings.text(schema->caption)).arg(row.row);
+    const QString table = strings.text(schema->shortName ? schema->shortName : schema->caption);
+    return TableText{Str::RowOfTable, {table, QStringLiteral("%1 %2").arg(strings.text(caption)).arg(row.row)}}.in(
+        strings);
 }
 
 QString byteTooltip(const StringTable &strings, const AreaMap &map, int byte)

@@ -10,7 +10,9 @@ class QLabel;
 class QTableWidget;
 class StringTable;
 
-// How the overview names a table row ("Read Objects 3"), and the tooltip of
+// How the overview names a table row: the table and its list when it has
+// two ("SDO Client: SDO Read 3"), else the table ("Node Guarding Access 2"),
+// and the tooltip of
 // byte `byte` of an area's map: the area and the rows that write and read
 // it (rich text). The Try window's byte cells use the same.
 QString tableRowLabel(const StringTable &strings, const projectcheck::RowRef &row);

@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 
 #include "core/base/Prompter.h"
+#include "core/lang/StringTable.h"
 #include "core/project/Workspace.h"
 #include "ui/canopen/PdoDialog.h"
 #include "ui/canopen/SdoServerDialog.h"
@@ -94,6 +95,44 @@ TEST_F(OverviewTest, MapsMarkWhatTheRowsUse)
     EXPECT_EQ(out->byteAt(out->byteRect(63).center() + QPoint(ByteMapView::kCell, 0)), -1); // past the last column
     EXPECT_EQ(out->byteAt(QPoint(1, 1)), -1);
     EXPECT_EQ(overview.findingsList()->rowCount(), 3);
+}
+
+// A row is named with its table: the SDO server's and the SDO client's
+// lists have nearly the same names ("SDO in Read" / "SDO Read"; in German
+// "SDO zum Lesen" / "SDO lesen"). The Rows column and the byte tooltips say
+// which editor to open.
+TEST_F(OverviewTest, RowsNameTheirTable)
+{
+    struct LanguageCase
+    {
+        const char *language; // "": the built-in English
+        QString serverRow;    // output byte 5, SDO server write row 1
+        QString clientRow;    // output byte 21, SDO client read row 1
+        QString pdoRow;       // output byte 5, receive PDO row 1
+    };
+    const LanguageCase cases[] = {
+        {"", QStringLiteral("SDO Server: SDO in Write 1"), QStringLiteral("SDO Client: SDO Read 1"),
+         QStringLiteral("PDO Access: Receive PDO 1")},
+        {"Deutsch", QStringLiteral("SDO-Server: SDO zum Schreiben 1"), QStringLiteral("SDO-Client: SDO lesen 1"),
+         QStringLiteral("PDO-Zugriff: Empfangs-PDO 1")},
+    };
+    for (const LanguageCase &c : cases) {
+        SCOPED_TRACE(*c.language ? c.language : "English");
+        StringTable strings;
+        if (*c.language) {
+            QString reason;
+            ASSERT_TRUE(strings.applyLanguageFile(
+                QStringLiteral(TESSEL_BINARY_DIR "/share/tessel/LANGUAGE/%1.lng").arg(QLatin1String(c.language)), &reason))
+                << reason.toStdString();
+        }
+        ProjectOverview overview(fixedSource(ws.projectFolder), strings, prompter, &editors);
+        QStringList rows;
+        for (int r = 0; r < overview.findingsList()->rowCount(); ++r)
+            rows << overview.findingsList()->item(r, 1)->text();
+        EXPECT_TRUE(rows.contains(c.serverRow + QStringLiteral(", ") + c.pdoRow)) << rows.join(u'|').toStdString();
+        const QString byte21 = byteTooltip(strings, *overview.outputMap()->map(), 21);
+        EXPECT_TRUE(byte21.contains(c.clientRow)) << byte21.toStdString();
+    }
 }
 
 TEST_F(OverviewTest, DoubleClickOpensTheEditorAtTheRow)
