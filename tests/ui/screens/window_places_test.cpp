@@ -4,7 +4,10 @@
 // tests/data/screens/screens.json gives them to the offscreen platform.
 #include "UiTestSupport.h"
 #include "core/base/Prompter.h"
+#include "core/lang/StringTable.h"
 #include "core/project/Projects.h"
+#include "core/canopen/CanopenTables.h"
+#include "ui/canopen/EdsImportDialog.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/overview/ProjectOverviewWindow.h"
 
@@ -12,6 +15,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -161,6 +166,32 @@ TEST(Screens, WindowsReopenWhereTheyWereLeft)
     m.window.button(QStringLiteral("Btn_Overview"))->click();
     EXPECT_EQ(overview->geometry().topLeft(), movedTo);
     m.window.close();
+}
+
+// Add from EDS is as tall as the screen allows: on the small screen, with
+// the reader's warning open above the list, a good many entries are in
+// view at once.
+TEST(Screens, AddFromEdsIsSizedToItsScreen)
+{
+    QScreen *small = screenNamed("small");
+    ASSERT_NE(small, nullptr);
+    QWidget editor; // stands in for the editor the dialog opens from
+    editor.move(small->availableGeometry().topLeft() + QPoint(100, 100));
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    StringTable strings;
+    EdsImportDialog d(EdsImportMode::SdoClient, canopen::sdoClientSchema(), dir.path(), strings, prompter, &editor);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    ASSERT_TRUE(d.loadFile(QStringLiteral(TESSEL_TEST_DATA "/../devfiles/few-listed.eds")));
+    ASSERT_TRUE(d.warningsBox()->isVisible());
+    EXPECT_TRUE(small->availableGeometry().contains(d.frameGeometry())) << rectText(d.frameGeometry()).toStdString();
+    const int rowHeight = d.list()->visualItemRect(d.list()->topLevelItem(0)).height();
+    ASSERT_GT(rowHeight, 0);
+    EXPECT_GE(d.list()->viewport()->height() / rowHeight, 18);
+    EXPECT_GE(d.height(), 680);
 }
 
 } // namespace
