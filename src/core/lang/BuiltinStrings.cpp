@@ -491,7 +491,7 @@ const BuiltinString kBuiltinStrings[] = {
     {1884, u"Shortcut"},
     {1885, u"Unknown"},
     {1886, u"File"},
-    {1887, u"%1 characters were cut: the field holds at most %2."},
+    {1887, u"The field holds at most %1 characters. Characters cut: %2"},
     {1888, u"At most %1 characters"},
     {1890, u"Mnemonic: the bank images do not hold it; every Mnemonic cell comes back empty."},
     {1891, u"Numbers come back as the bank images hold them, not as they were typed: decimal, Index and COB-ID hexadecimal."},
