@@ -4,7 +4,7 @@
 // A run of entries used by offset (the four parts of an address, the headers
 // of a grid) is named by its first entry; `Str::First + i` is entry i of it.
 //
-// Entries 2006 and up, and 1940 to 1979 (taken once 2006-2099 had filled
+// Entries 2006 and up, and 1870 to 1979 (taken once 2006-2099 had filled
 // up), are this program's own texts; each group below keeps to its range so
 // that the groups can grow without meeting.
 enum class Str : int {
@@ -570,6 +570,41 @@ enum class Str : int {
     EdsDummyReceived = 1871,
     EdsWarnings = 1872,
     EdsNothingTicked = 1873,
+
+    // 1880-1881: grid rows (Delete Row on a block, a row named with its table)
+    DeleteRowsQuestion = 1880,
+    RowOfTable = 1881,
+
+    // 1882-1886: Qt's file dialog texts that its own translations may lack
+    QtFolder = 1882,
+    QtDrive = 1883,
+    QtShortcut = 1884,
+    QtUnknown = 1885,
+    QtFile = 1886,
+
+    // 1887-1889: fields whose length the files fix
+    LengthCut = 1887,
+    LengthLimitHint = 1888,
+
+    // 1890-1903: what a project made from bank images could not take back
+    BankNoteMnemonics = 1890,
+    BankNoteNumbers = 1891,
+    BankNoteAgent = 1892,
+    BankNoteGatewayOff = 1893,
+    BankNotePortKept = 1894,
+    BankNoteRestart = 1895,
+    BankNoteSyncRows = 1896,
+    BankNoteDisabledSnmp = 1897,
+    BankNoteCutTexts = 1898,
+    BankNoteSubstituted = 1899,
+    BankNoteBeyondEditor = 1900,
+    BankListRows = 1901,
+    BankMoreRows = 1902,
+    BankImagesKept = 1903,
+
+    // 1905-1909: the EDS reader (continued)
+    EdsUnlisted = 1905,
+    EdsNoClosingBracket = 1906,
 
     // 2095-2098: header hints of the CANopen grids (continued)
     HintPdoLength = 2095,

@@ -150,7 +150,6 @@ struct Notes
     QList<int> syncRows;
     QList<int> cutTexts[2]; // SNMP read, write rows
     bool substituted = false;
-    QStringList beyondEditor;
 };
 
 // A row with room for the values its table gives at most.
@@ -352,71 +351,41 @@ void decodeParameters(const ParGenRecord &r, DecodedProject &p, Notes &notes)
     put(F::TriggeredSdoOutput, dec32(r.triggeredSdoOutput));
 }
 
-// "1-3, 6, 9" for rows 1, 2, 3, 6, 9; at most ten parts, then "and n more".
-QString rowList(const QList<int> &rows)
+QList<LossNote> lossNotesOf(const DecodedProject &p, const Notes &n)
 {
-    QStringList parts;
-    int more = 0;
-    for (qsizetype i = 0; i < rows.size();) {
-        qsizetype j = i;
-        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
-            ++j;
-        if (parts.size() < 10)
-            parts.append(j > i ? QStringLiteral("%1-%2").arg(rows[i]).arg(rows[j]) : QString::number(rows[i]));
-        else
-            more += int(j - i + 1);
-        i = j + 1;
-    }
-    QString out = parts.join(QStringLiteral(", "));
-    if (more)
-        out += QStringLiteral(" and %1 more").arg(more);
-    return out;
-}
-
-QStringList noteLines(const DecodedProject &p, const Notes &n)
-{
-    QStringList out;
-    out.append(QStringLiteral("Mnemonic: not in the images; every Mnemonic cell comes back empty"));
-    out.append(QStringLiteral("numbers: the images hold values, not the text typed; they come back decimal, "
-                              "Index and COB-ID hexadecimal"));
-    out.append(QStringLiteral("ParGen.xml: the SNMP agent settings (SNMP version, v3 user, security level, pass "
-                              "phrases and modes, ports, contact, location), CANopen_HeartBeat_Time, "
-                              "CANopen_Enable_Restart and CANopen_Enable_Reset_Data are not in the images; they "
-                              "come back as the communication dialog's defaults"));
+    using K = LossNote::Kind;
+    QList<LossNote> out;
+    const auto add = [&out](K kind) -> LossNote & {
+        out.append(LossNote{});
+        out.last().kind = kind;
+        return out.last();
+    };
+    add(K::Mnemonics);
+    add(K::Numbers);
+    add(K::AgentSettings);
     if (n.gatewayOff)
-        out.append(QStringLiteral("ParGen.xml: the default gateway is off; its address is not in the images and "
-                                  "comes back as the dialog's default 192.168.0.1"));
+        add(K::GatewayOff);
     if (n.portKept)
-        out.append(QStringLiteral("ParGen.xml: PROFINET_PORT is %1 in the images and is kept; the communication "
-                                  "dialog writes 34964 (10002 in the images) when it saves")
-                       .arg(n.port));
-    out.append(QStringLiteral("ReStart_CANopen.xml: the images hold only which rows restart; every other row "
-                              "comes back \"N\""));
+        add(K::PortKept).value = n.port;
+    add(K::RestartRows);
     if (!n.syncRows.isEmpty())
-        out.append(QStringLiteral("PDO_CANopen.xml: Transmit_PDO rows %1 are sent on SYNC; their Send_Time and "
-                                  "On_Change are not in the images and come back as 0 and \"N\"")
-                       .arg(rowList(n.syncRows)));
-    out.append(QStringLiteral("SNMP_Trap.xml: disabled rows are not in the images; only enabled rows come back"));
+        add(K::SyncRows).rows = n.syncRows;
+    add(K::DisabledSnmpRows);
     if (!n.cutTexts[0].isEmpty() || !n.cutTexts[1].isEmpty()) {
-        QStringList where;
-        for (int g = 0; g < 2; ++g)
-            if (!n.cutTexts[g].isEmpty())
-                where.append(QStringLiteral("%1 rows %2")
-                                 .arg(QLatin1String(snmp::listElement(g == 0 ? snmp::Grid::Read : snmp::Grid::Write)),
-                                      rowList(n.cutTexts[g])));
-        out.append(QStringLiteral("SNMP_Trap.xml: community names and descriptions keep only their first 16 "
-                                  "characters; %1 fill a field and may have been longer")
-                       .arg(where.join(QStringLiteral(", "))));
+        LossNote &cut = add(K::CutTexts);
+        cut.rows = n.cutTexts[0];
+        cut.writeRows = n.cutTexts[1];
     }
     if (n.substituted)
-        out.append(QStringLiteral("texts: bytes that XML cannot hold (control characters, zero bytes inside a "
-                                  "text) come back as characters U+0100 to U+019F, whose low byte is the byte"));
+        add(K::Substituted);
     for (const DecodedList &l : p.lists) {
-        if (l.rows.size() > l.editorRows)
-            out.append(QStringLiteral("%1: %2 has %3 rows; its editor shows the first %4 (the compiler reads all)")
-                           .arg(l.file, l.element)
-                           .arg(l.rows.size())
-                           .arg(l.editorRows));
+        if (l.rows.size() <= l.editorRows)
+            continue;
+        LossNote &beyond = add(K::BeyondEditor);
+        beyond.value = int(l.rows.size());
+        beyond.limit = l.editorRows;
+        beyond.file = l.file;
+        beyond.element = l.element;
     }
     return out;
 }
@@ -547,7 +516,8 @@ DecodedProject decodeProject(const BankContents &c)
         p.lists.append(l);
     }
 
-    p.notes = noteLines(p, notes);
+    p.lossNotes = lossNotesOf(p, notes);
+    p.notes = englishTexts(p.lossNotes);
     return p;
 }
 
@@ -617,6 +587,17 @@ QString compareRecompiled(const DecodedProject &project, const QByteArray &bank1
 bool decompileBankFiles(const QString &bank1Path, const QString &bank2Path, const QString &outDir,
                         QStringList *notes, QString *error)
 {
+    Decompiled out;
+    if (!decompileIntoProject(bank1Path, bank2Path, outDir, &out, error))
+        return false;
+    if (notes)
+        *notes = englishTexts(out.notes);
+    return true;
+}
+
+bool decompileIntoProject(const QString &bank1Path, const QString &bank2Path, const QString &outDir, Decompiled *out,
+                          QString *error)
+{
     auto fail = [error](const QString &text) {
         if (error)
             *error = text;
@@ -655,8 +636,11 @@ bool decompileBankFiles(const QString &bank1Path, const QString &bank2Path, cons
     QString writeError;
     if (!replaceFolderAtomically(parent, name, project.files(), &writeError))
         return fail(writeError);
-    if (notes)
-        *notes = project.notes;
+    if (out) {
+        out->notes = project.lossNotes;
+        out->bank1 = bank1;
+        out->bank2 = bank2;
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/base/AtomicFile.h"
 #include "core/compiler/BankReader.h"
+#include "core/compiler/LossNotes.h"
 
 #include <QLatin1StringView>
 #include <QList>
@@ -59,7 +60,9 @@ struct DecodedProject
     // node guarding, restart, SNMP read/write. Restart rows are all written
     // ("Y" or "N"); the used rows of the other tables.
     QList<DecodedList> lists;
-    // One line per kind of information that the images do not hold.
+    // One note per kind of information that the images do not hold, and its
+    // line on the command line.
+    QList<LossNote> lossNotes;
     QStringList notes;
 
     // The seven files (name, bytes), ParGen.xml first.
@@ -83,6 +86,17 @@ DecodedProject decodeProject(const BankContents &contents);
 // set; on success `notes` receives the loss notes.
 bool decompileBankFiles(const QString &bank1Path, const QString &bank2Path, const QString &outDir,
                         QStringList *notes, QString *error);
+
+// The same, for New Configuration: the notes as notes (to be said in the
+// windows' words) and the two images as they were read.
+struct Decompiled
+{
+    QList<LossNote> notes;
+    QByteArray bank1;
+    QByteArray bank2;
+};
+bool decompileIntoProject(const QString &bank1Path, const QString &bank2Path, const QString &outDir, Decompiled *out,
+                          QString *error);
 
 // The first byte at which compiling `project` does not give `bank1`/`bank2`:
 // empty when the files compile to the same images, else "<name>: offset n

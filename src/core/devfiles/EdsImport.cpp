@@ -18,7 +18,7 @@ QString hex(quint32 v, int digits)
 
 QString objectLabel(const EdsVariable &v)
 {
-    return QStringLiteral("0x%1:%2 %3").arg(hex(v.index, 4), hex(v.sub, 2), v.name);
+    return QStringLiteral("0x%1:%2 %3").arg(hex(v.index, 4), hex(v.sub, 2), v.fullName());
 }
 
 QString entryText(quint16 index, quint32 sub)
@@ -177,7 +177,8 @@ ImportPlan sdoClientRows(const QList<SdoPick> &picks, int nodeId, const FirstAdd
                      {QString::fromLatin1(attr::kSubIndex), QString::number(v.sub)},
                      {QString::fromLatin1(attr::kNByte), QString::number(sdoByteCount(v))}};
         addAddresses(row, sdoByteCount(v), next[size_t(pick.list == 0 ? 0 : 1)]);
-        row.cells.append({QString::fromLatin1(attr::kMnemonic), v.name.left(20)});
+        // The Mnemonic is free text of any length: the whole name.
+        row.cells.append({QString::fromLatin1(attr::kMnemonic), v.fullName()});
         plan.rows.append(row);
     }
     return plan;

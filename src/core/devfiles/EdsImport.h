@@ -50,7 +50,8 @@ struct SdoPick
 };
 
 // SDO client rows for the ticked objects: Device_ID, Index, SubIndex,
-// NByte and the data-area addresses, consecutive per list from that list's
+// NByte, the Mnemonic (the object's whole name, "object / sub" for a
+// sub-object) and the data-area addresses, consecutive per list from that list's
 // first address in the order of `picks`; Poll_Time is left empty for the user.
 ImportPlan sdoClientRows(const QList<SdoPick> &picks, int nodeId, const FirstAddresses &first,
                          const StringTable &strings = englishStrings());

@@ -11,6 +11,8 @@
 #include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
+#include <iterator>
+#include <optional>
 
 namespace devfiles {
 
@@ -106,6 +108,7 @@ private:
     void compactTexts(const Section *texts, quint32 count, QHash<quint32, QString> &out);
     void addDummies();
     void addList(const Section &list);
+    void addUnlisted();
 
     const StringTable &m_strings;
     QHash<QString, Section> m_sections; // by upper-cased name
@@ -113,6 +116,7 @@ private:
     QList<EdsWarning> m_warnings;
     QList<EdsVariable> m_variables;
     QSet<quint16> m_seen;
+    std::optional<EdsWarning> m_brokenHeader; // the first section header without its bracket
 };
 
 void Reader::parseIni(const QString &all)
@@ -129,6 +133,18 @@ void Reader::parseIni(const QString &all)
             const qsizetype close = line.indexOf(QLatin1Char(']'));
             const QString name = close > 0 ? line.mid(1, close - 1).trimmed() : QString();
             const QString rest = close > 0 ? line.mid(close + 1).trimmed() : QString();
+            if (close < 0) {
+                // "[1000" without its bracket: the section and its keys are
+                // lost, which may be why an object or a list is missing.
+                const QString message = text(Str::EdsNoClosingBracket).arg(shown(line));
+                if (!anySection)
+                    refuse(number, message);
+                warn(number, message);
+                if (!m_brokenHeader)
+                    m_brokenHeader = EdsWarning{number, message};
+                current = nullptr;
+                continue;
+            }
             if (name.isEmpty() || !(rest.isEmpty() || rest.startsWith(QLatin1Char(';')))) {
                 if (!anySection)
                     refuse(number, text(Str::EdsBeforeFirstSection).arg(shown(line)));
@@ -283,11 +299,13 @@ void Reader::addCompact(const Section &s, quint16 index, quint32 count)
     sub0.access = QStringLiteral("ro");
     sub0.defaultValue = QString::number(count);
     sub0.inRecord = true;
+    sub0.objectName = shared->name;
     m_variables.append(sub0);
     for (quint32 k = 1; k <= count; ++k) {
         EdsVariable v = *shared;
         v.sub = quint8(k);
         v.inRecord = true;
+        v.objectName = shared->name;
         v.name = names.value(k, QStringLiteral("%1 %2").arg(shared->name).arg(k));
         v.defaultValue = values.value(k, shared->defaultValue);
         m_variables.append(v);
@@ -321,11 +339,13 @@ void Reader::addRecord(const Section &s, quint16 index)
     } else {
         warn(s.line, text(Str::EdsMissingReadAs).arg(s.name, QStringLiteral("SubNumber"), present));
     }
+    const Entry *objectName = s.find("ParameterName");
     for (auto it = subs.constBegin(); it != subs.constEnd(); ++it) {
         std::optional<EdsVariable> v = variableFrom(**it, index, quint8(it.key()), 0);
         if (!v)
             continue;
         v->inRecord = true;
+        v->objectName = objectName ? objectName->value : QString();
         m_variables.append(*v);
     }
 }
@@ -423,6 +443,44 @@ void Reader::addList(const Section &list)
     }
 }
 
+// Object sections that no list names: read all the same, as the common
+// CANopen libraries read them (a device file whose lists name only a few
+// objects still describes its PDOs), with one warning that names them.
+void Reader::addUnlisted()
+{
+    static const QRegularExpression objectHeader(QStringLiteral("^[0-9A-F]{4}$"));
+    QMap<quint16, const Section *> unlisted;
+    for (const Section &s : std::as_const(m_sections)) {
+        const QString upper = s.name.toUpper();
+        if (!objectHeader.match(upper).hasMatch())
+            continue;
+        const auto index = quint16(upper.toUInt(nullptr, 16));
+        if (index != 0 && !m_seen.contains(index))
+            unlisted.insert(index, &s);
+    }
+    if (unlisted.isEmpty())
+        return;
+    // Named in runs: "0x1400-0x1403, 0x1600-0x1603, 0x2000".
+    QStringList runs;
+    int firstLine = 0;
+    for (auto it = unlisted.constBegin(); it != unlisted.constEnd();) {
+        auto last = it;
+        while (std::next(last) != unlisted.constEnd() && std::next(last).key() == last.key() + 1)
+            ++last;
+        runs << (last == it ? QStringLiteral("0x") + hex4(it.key())
+                            : QStringLiteral("0x%1-0x%2").arg(hex4(it.key()), hex4(last.key())));
+        it = std::next(last);
+    }
+    for (const Section *s : std::as_const(unlisted))
+        firstLine = firstLine == 0 ? s->line : qMin(firstLine, s->line);
+    warn(firstLine, text(Str::EdsUnlisted).arg(unlisted.size()).arg(runs.join(QStringLiteral(", "))));
+    for (auto it = unlisted.constBegin(); it != unlisted.constEnd(); ++it) {
+        m_seen.insert(it.key());
+        const Entry listed{QString(), QString(), it.value()->line};
+        addObject(it.key(), listed, *it.value());
+    }
+}
+
 EdsDevice Reader::read(const QByteArray &input)
 {
     if (input.size() > kEdsReadLimit)
@@ -443,11 +501,17 @@ EdsDevice Reader::read(const QByteArray &input)
     for (const char *listName : {"MandatoryObjects", "OptionalObjects", "ManufacturerObjects"})
         if (const Section *list = find(QString::fromLatin1(listName).toUpper()))
             lists.append(list);
-    if (lists.isEmpty())
+    if (lists.isEmpty()) {
+        // A broken header may have swallowed the list: what is wrong first.
+        if (m_brokenHeader)
+            refuse(m_brokenHeader->line,
+                   m_brokenHeader->message + QStringLiteral("; ") + text(Str::EdsNoObjectList));
         refuse(0, text(Str::EdsNoObjectList));
+    }
     addDummies();
     for (const Section *list : std::as_const(lists))
         addList(*list);
+    addUnlisted();
     device.variables = m_variables;
     device.warnings = m_warnings;
     std::stable_sort(device.warnings.begin(), device.warnings.end(),

@@ -10,7 +10,8 @@ class StringTable;
 
 // Reads a CANopen device's electronic data sheet (the INI text of EDS 4.0):
 // the objects its object lists name, each variable and each sub-object of a
-// record or array with its name, data type, access, PDO mapping and default.
+// record or array with its name, data type, access, PDO mapping and default;
+// then the object sections that no list names (one warning names them).
 //
 // Device files in the field are often a little off (a SubNumber that does
 // not match, a listed object without its section, a key written twice). The
@@ -43,6 +44,14 @@ struct EdsVariable
     bool pdoMappable = false;
     QString defaultValue;  // as written, possibly with $NODEID
     bool inRecord = false; // a sub-object of a record or array
+    QString objectName;    // a sub-object's: the record's or array's ParameterName
+
+    // How a user tells it apart: "object name / sub name" for a sub-object
+    // (every record has a "Highest sub-index supported"), else its name.
+    QString fullName() const
+    {
+        return inRecord && !objectName.isEmpty() ? objectName + QStringLiteral(" / ") + name : name;
+    }
 
     bool readable() const { return access != QLatin1String("wo"); }
     bool writable() const { return access == QLatin1String("wo") || access.startsWith(QLatin1String("rw")); }
@@ -63,7 +72,8 @@ struct EdsDevice
     QString productName; // [DeviceInfo] ProductName, possibly empty
     // The dummy objects of [DummyUsage] first (0x0001-0x0007, a PDO may map
     // them as filler), then the objects in the order of the object lists,
-    // subs ascending.
+    // subs ascending, then the objects of sections that no list names, by
+    // index.
     QList<EdsVariable> variables;
     QList<EdsWarning> warnings; // in the order of the lines
 };
@@ -75,7 +85,8 @@ const StringTable &englishStrings();
 // else Latin-1; CR LF or LF lines; keys, names and values in any case.
 // Throws EdsReadError only for text that is not an EDS: over kEdsReadLimit,
 // bytes that are not text, a line before the first section, or no object
-// list. Messages come from `strings`.
+// list (when a broken section header may be why, the message names that
+// line first). Messages come from `strings`.
 EdsDevice parseEds(const QByteArray &text, const StringTable &strings = englishStrings());
 
 // Reads and parses the file at `path`; throws EdsReadError, whose message

@@ -4,16 +4,19 @@
 #include "core/check/ProjectCheck.h"
 #include "core/lang/StringTable.h"
 #include "core/tables/TableFile.h"
+#include "ui/widgets/ToolWindow.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -21,8 +24,10 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+constexpr int kWidth = 760;
+// As tall as the screen allows, for as many entries as can be seen at once.
+constexpr int kMinHeight = 480;
+constexpr int kMaxHeight = 900;
 constexpr int kMargin = 8;
 constexpr int kLabelWidth = 150;
 constexpr int kRowHeight = 24;
@@ -49,7 +54,9 @@ EdsImportDialog::EdsImportDialog(EdsImportMode mode, const TableSchema &schema, 
     , m_prompter(prompter)
 {
     setObjectName(QStringLiteral("FAdd_From_EDS"));
-    setFixedClientSize(kWidth, kHeight);
+    const QScreen *screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    m_height = toolwindow::clientSizeOn(screen, QSize(kWidth, kMaxHeight), QSize(kWidth, kMinHeight)).height();
+    setFixedClientSize(kWidth, m_height);
     setWindowTitle(strings.text(Str::AddFromEdsCaption));
     setDescription(strings.text(Str::AddFromEdsDescription));
 
@@ -131,7 +138,7 @@ EdsImportDialog::EdsImportDialog(EdsImportMode mode, const TableSchema &schema, 
     m_list->setUniformRowHeights(true);
     m_list->setHeaderLabels({strings.text(Str::EdsColumnName), strings.text(Str::EdsColumnObject), strings.text(Str::EdsColumnType),
                              strings.text(Str::EdsColumnAccess)});
-    m_list->header()->resizeSection(0, 300);
+    m_list->header()->resizeSection(0, 420);
     m_list->header()->resizeSection(1, 100);
     m_list->header()->resizeSection(2, 110);
     m_list->installEventFilter(this);
@@ -241,7 +248,7 @@ void EdsImportDialog::placeList()
         m_warnings->setGeometry(kMargin, y, width, kWarningsHeight);
         y += kWarningsHeight + 4;
     }
-    m_list->setGeometry(kMargin, y, width, kHeight - kFooterHeight - kMargin - y);
+    m_list->setGeometry(kMargin, y, width, m_height - kFooterHeight - kMargin - y);
 }
 
 void EdsImportDialog::fillList(bool keepTicks)
@@ -278,7 +285,7 @@ void EdsImportDialog::fillList(bool keepTicks)
     } else {
         for (qsizetype i = 0; i < m_device.variables.size(); ++i) {
             const devfiles::EdsVariable &v = m_device.variables[i];
-            add({v.name, QStringLiteral("0x%1:%2").arg(hex(v.index, 4), hex(v.sub, 2)), devfiles::edsTypeName(v.dataType),
+            add({v.fullName(), QStringLiteral("0x%1:%2").arg(hex(v.index, 4), hex(v.sub, 2)), devfiles::edsTypeName(v.dataType),
                  accessText(v)},
                 int(i), devfiles::sdoRefusal(v, m_strings));
         }

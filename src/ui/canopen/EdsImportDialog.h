@@ -23,7 +23,8 @@ enum class EdsImportMode { SdoClient, Pdo };
 // "Add from EDS": the user picks a device's EDS and its node ID, ticks the
 // objects (SDO client) or PDOs (PDO editor) to take and gives the first free
 // byte address of each list's data area; on OK the dialog holds the rows to
-// append (plan()). What the reader went past is shown above the list.
+// append (plan()). What the reader went past is shown above the list. The
+// window is as tall as its screen allows (up to 900 px of client area).
 class EdsImportDialog : public BaseDialog
 {
     Q_OBJECT
@@ -92,6 +93,7 @@ private:
     std::array<int, 2> m_lastElsewhere{-1, -1};
     std::array<int, 2> m_lastOwn{-1, -1};
     int m_listTop = 0;
+    int m_height = 0; // of the client area, from the screen
 
     QLineEdit *m_file = nullptr;
     QSpinBox *m_node = nullptr;

@@ -270,7 +270,7 @@ MainWindow::MainWindow(Prompter &prompter, const QString &programFolder, const Q
 
     // 8. Language.
     const QString languageProblem = m_ws.strings.loadLanguage(m_ws.languageFolders(), m_ws.languageName);
-    installQtTranslations(m_ws.languageName);
+    installQtTranslations(m_ws.languageName, &m_ws.strings);
 
     // 9. Last project.
     const QString name = m_ws.projectName;

@@ -3,6 +3,7 @@
 #include "net/VersionCheck.h"
 #include "core/project/Workspace.h"
 #include "ui/widgets/BaseDialog.h"
+#include "ui/widgets/ToolWindow.h"
 
 #include <QHash>
 #include <QList>
@@ -27,7 +28,7 @@ class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kClientWidth = 694;
+    static constexpr int kClientWidth = toolwindow::kMainWindowWidth;
     static constexpr int kFirstInterval = 60000;
     static constexpr int kLaterInterval = 7200000;
 

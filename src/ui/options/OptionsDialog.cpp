@@ -4,6 +4,7 @@
 #include "core/project/WebLinks.h"
 #include "core/lang/StringTable.h"
 #include "ui/widgets/ClickLabelWidget.h"
+#include "ui/widgets/Mnemonics.h"
 #include "ui/widgets/QtTranslations.h"
 #include "core/base/Paths.h"
 #include "core/base/Prompter.h"
@@ -21,6 +22,7 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -35,14 +37,17 @@ constexpr QPoint kNamePos[TFOptions::kSlotsPerPage] = {{80, 56}, {80, 110}, {80,
                                                        {310, 56}, {310, 110}, {310, 164}};
 
 // A language slot's picture or name: a click or, once it has the focus,
-// Space or Enter chooses the language.
+// Space or Enter chooses the language. Enter on the language already in use
+// changes nothing and goes on to the window, whose default button is OK.
 class SlotLabel : public ClickLabel
 {
 public:
-    explicit SlotLabel(QWidget *parent, bool takesFocus)
+    SlotLabel(QWidget *parent, bool takesFocus, std::function<bool()> choose)
         : ClickLabel(parent)
+        , m_choose(std::move(choose))
     {
         setCursor(Qt::PointingHandCursor);
+        connect(this, &ClickLabel::clicked, this, [this] { m_choose(); });
         if (takesFocus) {
             setFocusPolicy(Qt::StrongFocus);
             setStyleSheet(QStringLiteral("QLabel { border: 1px solid transparent; padding: 0 2px; }"
@@ -53,16 +58,24 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
+        if (event->modifiers() & ~Qt::KeypadModifier)
+            return ClickLabel::keyPressEvent(event);
         switch (event->key()) {
         case Qt::Key_Space:
+            m_choose();
+            return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            emit clicked();
+            if (!m_choose())
+                event->ignore();
             return;
         default:
             ClickLabel::keyPressEvent(event);
         }
     }
+
+private:
+    std::function<bool()> m_choose;
 };
 
 // The language name of a list entry: the file name less its extension.
@@ -134,15 +147,14 @@ void TFOptions::layOutLanguageTab(QWidget *page)
     m_selected->move(12, 11);
 
     for (int k = 0; k < kSlotsPerPage; ++k) {
-        auto *flag = new SlotLabel(page, false);
+        const auto choose = [this, k] { return chooseLanguage(k + 1); };
+        auto *flag = new SlotLabel(page, false, choose);
         flag->setObjectName(QStringLiteral("Img_Lang%1").arg(k + 1));
         flag->setGeometry(QRect(kFlagPos[k], QSize(kFlagSize, kFlagSize)));
         flag->setAlignment(Qt::AlignCenter);
-        auto *name = new SlotLabel(page, true);
+        auto *name = new SlotLabel(page, true, choose);
         name->setObjectName(QStringLiteral("L_Lang%1").arg(k + 1));
         name->move(kNamePos[k]);
-        connect(flag, &ClickLabel::clicked, this, [this, k] { chooseLanguage(k + 1); });
-        connect(name, &ClickLabel::clicked, this, [this, k] { chooseLanguage(k + 1); });
         m_flags[size_t(k)] = flag;
         m_names[size_t(k)] = name;
     }
@@ -208,6 +220,8 @@ void TFOptions::Set_Lang()
     m_check->setText(m_strings.text(Str::OptionsCheckNow));
     m_ok->setText(m_strings.text(Str::OptionsOk));
     m_cancel->setText(m_strings.text(Str::OptionsCancel));
+    // Alt+letter presses OK and Cancel wherever the focus is.
+    giveMnemonics({m_ok, m_cancel});
     showSelectedLanguage();
     showPageLine();
     showResultLink();
@@ -303,20 +317,23 @@ void TFOptions::showPageLine()
     m_pageLine->adjustSize();
 }
 
-void TFOptions::chooseLanguage(int slot)
+bool TFOptions::chooseLanguage(int slot)
 {
     const int index = (m_page - 1) * kSlotsPerPage + (slot - 1);
     if (slot < 1 || slot > kSlotsPerPage || index < 0 || index >= m_languages.size())
-        return;
+        return false;
     const QString name = languageNameOf(m_languages[index]);
+    // The language in use is chosen already: nothing to ask.
+    if (name == m_languageInUse)
+        return false;
     if (!m_prompter.askYesNo(m_strings.text(Str::ChangeLanguageFrom) + m_languageInUse + m_strings.text(Str::ChangeLanguageTo) + name + m_strings.text(Str::ChangeLanguageEnd)))
-        return;
+        return true;
     m_languageInUse = name;
     // The workspace keeps its language name until OK, whatever the fallback
     // to English does here.
     QString loaded = name;
     const QString problem = m_strings.loadLanguage(m_languageFolders, loaded);
-    installQtTranslations(loaded);
+    installQtTranslations(loaded, &m_strings);
     if (!problem.isEmpty())
         m_prompter.warning(m_strings.text(Str::LanguageFileNotRead) + QLatin1Char('\n') + problem);
     if (m_changeLanguage)
@@ -325,6 +342,7 @@ void TFOptions::chooseLanguage(int slot)
         Set_Lang();
     showSelectedLanguage();
     showPageLine();
+    return true;
 }
 
 void TFOptions::updateEnabledStates()

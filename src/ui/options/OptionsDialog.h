@@ -57,8 +57,10 @@ public:
     void Create_Lang_List();
     // Shows language page `page` (from 1).
     void Update_Lang_Page(int page);
-    // The user picked the language shown in `slot` (1 to 6) of the current page.
-    void chooseLanguage(int slot);
+    // The user picked the language shown in `slot` (1 to 6) of the current
+    // page: asks whether to change to it and does. False when there was
+    // nothing to ask (an empty slot, the language in use).
+    bool chooseLanguage(int slot);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -14,7 +14,7 @@ class ByteMapView : public QWidget
     Q_OBJECT
 public:
     static constexpr int kColumns = 64;
-    static constexpr int kCell = 10;
+    static constexpr int kCell = 9;
     static constexpr int kLabelWidth = 36;
 
     explicit ByteMapView(QWidget *parent = nullptr);

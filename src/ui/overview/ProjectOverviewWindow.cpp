@@ -5,10 +5,12 @@
 #include "core/base/Xml.h"
 #include "core/params/CommParams.h"
 #include "core/lang/StringTable.h"
+#include "core/lang/TableText.h"
 #include "core/project/ProjectTables.h"
 #include "ui/overview/ByteMapView.h"
 #include "ui/params/ParGenDialog.h"
 #include "ui/tables/TableEditorDialog.h"
+#include "ui/widgets/ToolWindow.h"
 
 #include <QDir>
 #include <QEvent>
@@ -25,13 +27,21 @@ using namespace projectcheck;
 
 namespace {
 
-constexpr int kClientWidth = 1240;
-constexpr int kClientHeight = 700;
+// Sized to stand beside the main window on the smallest screen: the maps
+// one above the other, the findings below them.
+constexpr QSize kClient = toolwindow::clientSizeBeside(toolwindow::kMainWindowWidth);
+constexpr int kClientWidth = kClient.width();
+constexpr int kClientHeight = kClient.height();
 constexpr int kMargin = 8;
-constexpr int kMapWidth = ByteMapView::kLabelWidth + ByteMapView::kColumns * ByteMapView::kCell + 22;
-constexpr int kMapHeight = 252;
-constexpr int kRightLeft = kMargin + kMapWidth + 12;
-constexpr int kRightWidth = kClientWidth - kRightLeft - kMargin;
+constexpr int kContentWidth = kClientWidth - 2 * kMargin;
+constexpr int kMapWidth = ByteMapView::kLabelWidth + ByteMapView::kColumns * ByteMapView::kCell + 20;
+static_assert(kMapWidth <= kContentWidth, "the maps fit the window");
+constexpr int kMapHeight = 134;
+constexpr int kLegendTop = BaseDialog::kHeaderHeight + kMargin;
+constexpr int kLegendNoteTop = kLegendTop + 22;
+constexpr int kLegendNoteHeight = 62;
+constexpr int kMapsTop = kLegendNoteTop + kLegendNoteHeight + 4;
+constexpr int kFindingsTop = kMapsTop + 2 * (20 + kMapHeight) + 14;
 
 // One entry of the legend: a kind of row in the maps and its name.
 struct LegendEntry
@@ -66,43 +76,9 @@ QScrollArea *mapArea(QWidget *parent, ByteMapView *view, int top)
 
 } // namespace
 
-QPoint placeBeside(const QRect &anchor, const QSize &frame, const QRect &available)
+void ProjectOverview::showBeside(QWidget &anchor)
 {
-    constexpr int kGap = 4;
-    const int rightRoom = available.right() - anchor.right() - kGap;
-    const int leftRoom = anchor.left() - available.left() - kGap;
-    int x;
-    if (rightRoom >= frame.width())
-        x = anchor.right() + 1 + kGap;
-    else if (leftRoom >= frame.width())
-        x = anchor.left() - kGap - frame.width();
-    else if (rightRoom >= leftRoom)
-        x = available.right() + 1 - frame.width();
-    else
-        x = available.left();
-    x = qMax(available.left(), qMin(x, available.right() + 1 - frame.width()));
-    int y = qMin(anchor.top(), available.bottom() + 1 - frame.height());
-    y = qMax(available.top(), y);
-    return {x, y};
-}
-
-void ProjectOverview::showBeside(const QWidget &anchor)
-{
-    if (!isVisible()) {
-        const QScreen *screen = anchor.screen() ? anchor.screen() : QGuiApplication::primaryScreen();
-        // Before its first showing the window has no frame yet: the
-        // anchor's frame margins stand in for its own.
-        const QMargins margins(anchor.geometry().left() - anchor.frameGeometry().left(),
-                               anchor.geometry().top() - anchor.frameGeometry().top(),
-                               anchor.frameGeometry().right() - anchor.geometry().right(),
-                               anchor.frameGeometry().bottom() - anchor.geometry().bottom());
-        const QSize frame = size().grownBy(margins);
-        if (screen)
-            move(placeBeside(anchor.frameGeometry(), frame, screen->availableGeometry()));
-    }
-    show();
-    raise();
-    activateWindow();
+    toolwindow::showBeside(*this, anchor);
 }
 
 ProjectOverview::ProjectOverview(TextSource projectFolder, const StringTable &strings, Prompter &prompter,
@@ -116,17 +92,16 @@ ProjectOverview::ProjectOverview(TextSource projectFolder, const StringTable &st
     setObjectName(QStringLiteral("FProject_Overview"));
     setModal(false);
     // A window of its own, not a dialog kept above its owner.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
+    toolwindow::makeToolWindow(this);
     setFixedClientSize(kClientWidth, kClientHeight);
 
-    int top = kHeaderHeight + kMargin;
+    int top = kMapsTop;
     m_inputLabel = new QLabel(this);
     m_inputLabel->setGeometry(kMargin, top, kMapWidth, 18);
     m_inputMap = new ByteMapView;
     m_inputMap->setObjectName(QStringLiteral("Map_Input"));
     mapArea(this, m_inputMap, top + 20);
-    top += 20 + kMapHeight + 10;
+    top += 20 + kMapHeight + 6;
     m_outputLabel = new QLabel(this);
     m_outputLabel->setGeometry(kMargin, top, kMapWidth, 18);
     m_outputMap = new ByteMapView;
@@ -139,9 +114,8 @@ ProjectOverview::ProjectOverview(TextSource projectFolder, const StringTable &st
 
     m_findings = new QTableWidget(0, 2, this);
     m_findings->setObjectName(QStringLiteral("Grid_Findings"));
-    const int findingsTop = kHeaderHeight + kMargin + 150;
-    m_findings->setGeometry(kRightLeft, findingsTop, kRightWidth,
-                            kClientHeight - kFooterHeight - kMargin - findingsTop);
+    m_findings->setGeometry(kMargin, kFindingsTop, kContentWidth,
+                            kClientHeight - kFooterHeight - kMargin - kFindingsTop);
     m_findings->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_findings->setSelectionMode(QAbstractItemView::SingleSelection);
     m_findings->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -149,7 +123,7 @@ ProjectOverview::ProjectOverview(TextSource projectFolder, const StringTable &st
     m_findings->verticalHeader()->hide();
     m_findings->verticalHeader()->setDefaultSectionSize(22);
     m_findings->horizontalHeader()->setStretchLastSection(true);
-    m_findings->setColumnWidth(0, 340);
+    m_findings->setColumnWidth(0, 400);
     // A double click activates the cell too (and Enter does): one
     // connection, or the finding's editor opens twice.
     connect(m_findings, &QTableWidget::cellActivated, this, [this](int row, int) { openFinding(row); });
@@ -159,22 +133,23 @@ ProjectOverview::ProjectOverview(TextSource projectFolder, const StringTable &st
 void ProjectOverview::buildLegend()
 {
     const QList<LegendEntry> entries = legendEntries();
-    const int top = kHeaderHeight + kMargin;
+    // One line: each entry takes an equal share of the width.
+    const int stride = kContentWidth / int(entries.size());
     for (int i = 0; i < entries.size(); ++i) {
         auto *swatch = new QLabel(this);
-        swatch->setGeometry(kRightLeft + (i % 3) * 176, top + (i / 3) * 20 + 3, 12, 12);
+        swatch->setGeometry(kMargin + i * stride, kLegendTop + 3, 12, 12);
         swatch->setAutoFillBackground(true);
         QPalette pal = swatch->palette();
         pal.setColor(QPalette::Window, ByteMapView::tableColor(entries.at(i).kind));
         swatch->setPalette(pal);
         auto *text = new QLabel(this);
-        text->setGeometry(kRightLeft + (i % 3) * 176 + 18, top + (i / 3) * 20, 156, 18);
+        text->setGeometry(kMargin + i * stride + 18, kLegendTop, stride - 22, 18);
         m_legendLabels.append(text);
     }
     m_legendNote = new QLabel(this);
     m_legendNote->setWordWrap(true);
     m_legendNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_legendNote->setGeometry(kRightLeft, top + 44, kRightWidth, 96);
+    m_legendNote->setGeometry(kMargin, kLegendNoteTop, kContentWidth, kLegendNoteHeight);
 }
 
 void ProjectOverview::Set_Lang()
@@ -264,7 +239,14 @@ QString tableRowLabel(const StringTable &strings, const RowRef &row)
     if (!schema || row.listIndex >= schema->lists.size())
         return QStringLiteral("%1 %2").arg(row.list).arg(row.row);
     const StrRef caption = schema->lists.at(row.listIndex).caption;
-    return QStringLiteral("%1 %2").arg(strings.text(caption ? caption : schema->caption)).arg(row.row);
+    // A table of one list is named by its window; a list of a table of two
+    // ("SDO Read 1") needs the table too, as two tables have lists of
+    // nearly the same name.
+    if (!caption)
+        return QStringLiteral("%1 %2").arg(strings.text(schema->caption)).arg(row.row);
+    const QString table = strings.text(schema->shortName ? schema->shortName : schema->caption);
+    return TableText{Str::RowOfTable, {table, QStringLiteral("%1 %2").arg(strings.text(caption)).arg(row.row)}}.in(
+        strings);
 }
 
 QString byteTooltip(const StringTable &strings, const AreaMap &map, int byte)

@@ -10,13 +10,9 @@ class QLabel;
 class QTableWidget;
 class StringTable;
 
-// Where a window of frame size `frame` goes beside the window whose frame is
-// `anchor` on a screen whose free area is `available`: to the right when it
-// fits there, else to the left, else on the side with more room as far out
-// as the screen allows; top edges level, both kept on the screen.
-QPoint placeBeside(const QRect &anchor, const QSize &frame, const QRect &available);
-
-// How the overview names a table row ("Read Objects 3"), and the tooltip of
+// How the overview names a table row: the table and its list when it has
+// two ("SDO Client: SDO Read 3"), else the table ("Node Guarding Access 2"),
+// and the tooltip of
 // byte `byte` of an area's map: the area and the rows that write and read
 // it (rich text). The Try window's byte cells use the same.
 QString tableRowLabel(const StringTable &strings, const projectcheck::RowRef &row);
@@ -39,10 +35,10 @@ public:
 
     void Set_Lang() override;
 
-    // Shows the window beside `anchor` (moved there when it is not already
-    // on screen) and brings it to the front. It is a window of its own:
-    // `anchor` may come in front of it.
-    void showBeside(const QWidget &anchor);
+    // Shows the window and brings it to the front: at its first showing
+    // beside `anchor` (see toolwindow::showBeside), later where it was left.
+    // It is a window of its own: `anchor` may come in front of it.
+    void showBeside(QWidget &anchor);
 
     const projectcheck::Report &report() const { return m_verdict.report; }
     // The project's verdict, as `tessel-cli check` gives it: its failures

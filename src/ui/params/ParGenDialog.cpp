@@ -6,6 +6,7 @@
 #include "core/base/Xml.h"
 #include "core/params/CommParamsCheck.h"
 #include "ui/widgets/FieldFilter.h"
+#include "ui/widgets/LengthCounter.h"
 #include "ui/widgets/ScrollBody.h"
 
 #include <QAction>
@@ -116,6 +117,9 @@ QLineEdit *TFParGen::addEdit(QWidget *parent, const QString &name, int left, int
     auto *filter = new FieldFilter(e, FieldFilter::Kind::Any, &m_loading);
     filter->setLimit(maxChars);
     e->setValidator(filter);
+    // The files fix these lengths: the field shows them, and a cut is said.
+    if (maxChars > 0)
+        new LengthCounter(e, m_strings);
     connect(e, &QLineEdit::textChanged, this, &TFParGen::markChanged);
     return e;
 }
@@ -301,6 +305,8 @@ void TFParGen::Set_Lang()
 {
     for (QAction *reveal : m_revealActions)
         reveal->setToolTip(m_strings.text(Str::RevealPassPhraseHint));
+    for (LengthCounter *counter : findChildren<LengthCounter *>())
+        counter->refresh();
     setWindowTitle(m_strings.text(Str::ParGenTitle));
     setDescription(m_strings.text(Str::ParGenHeader));
     m_snmp.box->setTitle(m_strings.text(Str::ParGenSnmpGroup));
@@ -563,8 +569,11 @@ void TFParGen::showEvent(QShowEvent *event)
         return;
     FormShow();
     Move_GroupBoxs(); // the screen is known now
-    const QRect area = fitArea();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    // Centred at the first opening; later where the user left it.
+    if (!keptPosition()) {
+        const QRect area = fitArea();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
     moveIntoScreen();
 }
 

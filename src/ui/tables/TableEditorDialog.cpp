@@ -379,10 +379,22 @@ void TableEditorDialog::Btn_DelRowClick()
 {
     const int list = currentList();
     GridView *v = m_views.at(list);
-    const int row = v->currentDataRow();
+    GridModel &grid = m_table.grid(list);
+    // The rows of the selection (the current row when nothing is selected),
+    // asked for once and deleted as one undo step.
+    const QRect block = v->selectedBlock();
+    const int first = qBound(1, block.top(), grid.dataRowCount());
+    const int last = qBound(first, block.bottom(), grid.dataRowCount());
+    const QString question =
+        first == last ? m_strings.text(m_table.schema().deleteQuestion) + QString::number(first)
+                      : TableText{Str::DeleteRowsQuestion, {QString::number(first), QString::number(last)}}.in(m_strings);
     // Whatever the answer, the keys go back to the grid.
-    if (m_prompter.askYesNo(m_strings.text(m_table.schema().deleteQuestion) + QString::number(row)))
-        Grid_Delete_Row(row, m_table.grid(list));
+    if (m_prompter.askYesNo(question)) {
+        const GridStep step(grid);
+        for (int r = first; r <= last; ++r)
+            Grid_Delete_Row(first, grid);
+        v->selectCell(first, v->currentColumn());
+    }
     v->setFocus();
 }
 

@@ -4,10 +4,12 @@
 #include "ui/widgets/Resources.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 
 BaseDialog::BaseDialog(QWidget *parent)
     : QDialog(parent)
@@ -113,4 +115,39 @@ void BaseDialog::resizeEvent(QResizeEvent *event)
     m_header->setGeometry(0, 0, s.width(), kHeaderHeight);
     m_headerLine->setGeometry(0, kHeaderHeight - 1, s.width(), 1);
     m_footer->setGeometry(0, s.height() - kFooterHeight, s.width(), kFooterHeight);
+}
+
+void BaseDialog::setVisible(bool visible)
+{
+    if (visible && !isVisible() && m_keptPosition) {
+        // Where the user left the window, kept on a screen that may have
+        // changed meanwhile. A move before showing also keeps Qt from
+        // centring the dialog over its owner again.
+        const QScreen *s = screen();
+        QRect frame(*m_keptPosition, frameGeometry().size());
+        if (s && !s->availableGeometry().intersects(frame))
+            frame.moveTopLeft(s->availableGeometry().topLeft());
+        move(frame.topLeft());
+    } else if (!visible && isVisible()) {
+        m_keptPosition = pos();
+    }
+    QDialog::setVisible(visible);
+}
+
+void BaseDialog::keyPressEvent(QKeyEvent *event)
+{
+    // A button that is no default button lets Enter pass to the window,
+    // which would press the default button or nothing: the focused one is
+    // meant.
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        auto *button = qobject_cast<QPushButton *>(focusWidget());
+        if (button && button->window() == this && button->isVisible()) {
+            if (!event->isAutoRepeat() && button->isEnabled())
+                button->click();
+            event->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -11,6 +13,10 @@ class QWidget;
 // code in large grey letters and a bold grey description line, a footer band
 // 40 px high for the buttons (110 x 28), the configurator's background colour
 // and font. Widgets are placed at absolute client positions.
+//
+// What every window does alike: Enter (or Return) on a focused push button
+// presses it, as Space does; and a window shown again opens where it was
+// when it was hidden, not where Qt would centre it anew.
 class BaseDialog : public QDialog
 {
     Q_OBJECT
@@ -45,8 +51,15 @@ public:
     static QFont codeFont();
     static void applyLook(QWidget *window);
 
+    // Where the window's frame stood when it was last hidden; nothing before
+    // its first hiding.
+    std::optional<QPoint> keptPosition() const { return m_keptPosition; }
+
+    void setVisible(bool visible) override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QWidget *m_header;
@@ -54,4 +67,5 @@ private:
     QLabel *m_code;
     QLabel *m_description;
     QWidget *m_footer;
+    std::optional<QPoint> m_keptPosition;
 };

@@ -11,6 +11,14 @@ FieldFilter::FieldFilter(QLineEdit *edit, Kind kind, const bool *loading)
     connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_last = text; });
 }
 
+void FieldFilter::setLimit(int maxChars)
+{
+    if (maxChars == m_limit)
+        return;
+    m_limit = maxChars;
+    emit changed();
+}
+
 FieldFilter *FieldFilter::of(QLineEdit *edit)
 {
     return static_cast<FieldFilter *>(const_cast<QValidator *>(edit->validator()));
@@ -41,8 +49,11 @@ QValidator::State FieldFilter::validate(QString &input, int &pos) const
         inserted = inserted.toLower();
     if (m_limit > 0) {
         const qsizetype room = qMax<qsizetype>(0, m_limit - (old.size() - removed));
-        if (inserted.size() > room)
+        if (inserted.size() > room) {
+            if (m_onCut)
+                m_onCut(int(inserted.size() - room));
             inserted.truncate(room);
+        }
     }
     const QString result = input.left(prefix) + inserted + input.right(suffix);
     if (result != input) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QValidator>
+#include <functional>
 
 class QLineEdit;
 
@@ -20,8 +21,12 @@ public:
     static FieldFilter *of(QLineEdit *edit);
 
     void setKind(Kind kind) { m_kind = kind; }
-    void setLimit(int maxChars) { m_limit = maxChars; }
+    // The length limit (0: none); changed() is emitted.
+    void setLimit(int maxChars);
     int limit() const { return m_limit; }
+    // Called with the number of characters left out whenever typed or
+    // pasted text went beyond the limit, before the field shows the rest.
+    void setCutHandler(std::function<void(int cut)> handler) { m_onCut = std::move(handler); }
 
     State validate(QString &input, int &pos) const override;
 
@@ -30,4 +35,5 @@ private:
     const bool *m_loading;
     QString m_last;
     int m_limit = 0;
+    std::function<void(int)> m_onCut;
 };

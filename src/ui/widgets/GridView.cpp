@@ -379,17 +379,33 @@ void GridView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    // Delete empties the current cell (check boxes and the row number excepted).
     if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier &&
         state() != QAbstractItemView::EditingState && m_grid) {
-        const QModelIndex i = currentIndex();
-        if (i.isValid() && (m_grid->flags(i) & Qt::ItemIsEditable)) {
-            m_grid->setData(i, QString(), Qt::EditRole);
-            event->accept();
-            return;
-        }
+        clearSelectedCells();
+        event->accept();
+        return;
     }
     QTableView::keyPressEvent(event);
+}
+
+int GridView::clearSelectedCells()
+{
+    if (!m_grid)
+        return 0;
+    QModelIndexList cells = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    if (cells.isEmpty() && currentIndex().isValid())
+        cells.append(currentIndex());
+    // Check boxes and the row number are not emptied; every other selected
+    // cell is, as one undo step.
+    const GridStep step(*m_grid);
+    int cleared = 0;
+    for (const QModelIndex &i : std::as_const(cells)) {
+        if (!(m_grid->flags(i) & Qt::ItemIsEditable) || i.data(Qt::EditRole).toString().isEmpty())
+            continue;
+        m_grid->setData(i, QString(), Qt::EditRole);
+        ++cleared;
+    }
+    return cleared;
 }
 
 void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)

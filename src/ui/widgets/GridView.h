@@ -65,6 +65,11 @@ public:
     // Appends an owner's action to the context menu (after a separator).
     void addContextAction(QAction *action);
 
+    // Delete: empties the selected cells (the current one when none is
+    // selected) as one undo step; check boxes and the row number keep their
+    // value. Returns how many cells it emptied.
+    int clearSelectedCells();
+
     // The selected cells' bounds (rows 1..N, columns 0..C); the current cell
     // when nothing is selected.
     QRect selectedBlock() const;

@@ -1,45 +1,16 @@
 #include "ui/widgets/MessageBoxPrompter.h"
 
 #include "core/lang/StringTable.h"
+#include "ui/widgets/Mnemonics.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QSet>
 
 namespace {
 
 // The information box shares its title with the main window's Information
 // button; the other titles have entries of their own.
 constexpr int kInformationTitle = 12;
-
-// Gives each button of a box an Alt+letter key, in the order given: a text
-// that a translation already marks with '&' keeps its key, the others take
-// their first letter that no earlier button of the box uses ("&Yes" / "&No",
-// "&Ja" / "&Nein", "&Oui" / "&Non"). A text with no free letter stays
-// without one.
-void giveMnemonics(const QList<QAbstractButton *> &buttons)
-{
-    QSet<QChar> taken;
-    for (QAbstractButton *b : buttons) {
-        const QString t = b->text();
-        const qsizetype amp = t.indexOf(QLatin1Char('&'));
-        if (amp >= 0 && amp + 1 < t.size())
-            taken.insert(t.at(amp + 1).toLower());
-    }
-    for (QAbstractButton *b : buttons) {
-        QString t = b->text();
-        if (t.contains(QLatin1Char('&')))
-            continue;
-        for (qsizetype i = 0; i < t.size(); ++i) {
-            const QChar c = t.at(i).toLower();
-            if (!c.isLetterOrNumber() || taken.contains(c))
-                continue;
-            taken.insert(c);
-            b->setText(t.insert(i, QLatin1Char('&')));
-            break;
-        }
-    }
-}
 
 } // namespace
 

@@ -52,7 +52,8 @@ TEST(EdsImport, SdoClientRowsTakeTheSizeFromTheTypeAndConsecutiveAddressesPerDat
     EXPECT_EQ(cells(plan.rows[1]), QStringLiteral("1 Device_ID=5 Index=0x2000 SubIndex=0 NByte=2 Address_B1=300 "
                                                   "Address_B2=301 Mnemonic=Setpoint"));
     EXPECT_EQ(cells(plan.rows[2]), QStringLiteral("0 Device_ID=5 Index=0x1018 SubIndex=1 NByte=4 Address_B1=101 "
-                                                  "Address_B2=102 Address_B3=103 Address_B4=104 Mnemonic=Vendor-ID"));
+                                                  "Address_B2=102 Address_B3=103 Address_B4=104 "
+                                                  "Mnemonic=Identity Object / Vendor-ID"));
     EXPECT_EQ(plan.rows[3].list, 1);
     EXPECT_EQ(plan.rows[3].cell(QStringLiteral("Address_B1")), QStringLiteral("302"));
     EXPECT_EQ(plan.rows[3].cell(QStringLiteral("Poll_Time")), QString());

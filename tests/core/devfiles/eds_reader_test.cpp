@@ -1,9 +1,11 @@
 #include "DevFilesTestSupport.h"
 
 #include "core/devfiles/Eds.h"
+#include "core/devfiles/EdsImport.h"
 #include "core/devfiles/EdsReader.h"
 #include "core/lang/StringTable.h"
 
+#include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -151,7 +153,16 @@ TEST(EdsReader, RefusesOnlyWhatIsNotAnEds)
     } cases[] = {
         {"Key=1\n" + lists + var, "line 1: \"Key=1\" stands before the first section"},
         {"just some notes\n" + lists + var, "line 1: \"just some notes\" stands before the first section"},
-        {"[1000\n" + lists + var, "line 1: \"[1000\" stands before the first section"},
+        {"[1000\n" + lists + var,
+         "line 1: \"[1000\" has no closing bracket: the section and its keys up to the next section are left out"},
+        // A broken header that hides the only list: first what is wrong and
+        // where, then what follows from it.
+        {"[FileInfo]\nFileName=x.eds\n[MandatoryObjects\nSupportedObjects=1\n1=0x1000\n" + var,
+         "line 3: \"[MandatoryObjects\" has no closing bracket: the section and its keys up to the next section are "
+         "left out; no object list: [MandatoryObjects], [OptionalObjects] or [ManufacturerObjects]"},
+        {"[FileInfo]\nFileName=x.eds\n[1000\nParameterName=Device Type\nDataType=0x0007\n",
+         "line 3: \"[1000\" has no closing bracket: the section and its keys up to the next section are left out; "
+         "no object list: [MandatoryObjects], [OptionalObjects] or [ManufacturerObjects]"},
         {"[FileInfo]\nFileName=x.eds\n", "no object list: [MandatoryObjects], [OptionalObjects] or [ManufacturerObjects]"},
         {lists + var + QByteArray("Note=a\0b\n", 9), "line 9: bytes that are not text"},
         {QByteArray("\xFF\xFE[\0M\0", 6), "line 1: bytes that are not text"}, // UTF-16
@@ -202,7 +213,7 @@ TEST(EdsReader, ReadsPastIrregularitiesWithWarnings)
          "line 9: \"garbage line\" is neither a section, a key nor a comment; the line is left out", {"1000:0"}},
         {lists + "[1000\nDataType=7\n",
          "line 3: [MandatoryObjects] lists object 0x1000, which has no section; it is left out\n"
-         "line 4: \"[1000\" is neither a section, a key nor a comment; the line is left out", {}},
+         "line 4: \"[1000\" has no closing bracket: the section and its keys up to the next section are left out", {}},
         {lists + var + "[1000] x\n",
          "line 9: \"[1000] x\" is neither a section, a key nor a comment; the line is left out", {"1000:0"}},
         {lists + var + "[1000]\n", "line 9: [1000] stands twice; the first, at line 4, counts", {"1000:0"}},
@@ -346,6 +357,49 @@ TEST(EdsReader, DataTypeNames)
     EXPECT_EQ(devfiles::edsTypeName(0x0009), QStringLiteral("VISIBLE_STRING"));
     EXPECT_EQ(devfiles::edsTypeName(0x001B), QStringLiteral("UNSIGNED64"));
     EXPECT_EQ(devfiles::edsTypeName(0x0040), QStringLiteral("0x0040"));
+}
+
+// A drive whose object lists name 7 of its 40 object sections, as device
+// files in the field do: the other 33 are read all the same, among them
+// every PDO parameter, with one warning that counts and names them.
+TEST(EdsReader, ObjectsThatNoListNamesAreReadWithOneWarning)
+{
+    const devfiles::EdsDevice d = devfiles::readEdsFile(QStringLiteral(TESSEL_TEST_DATA "/few-listed.eds"));
+    QSet<quint16> indexes;
+    for (const devfiles::EdsVariable &v : d.variables)
+        indexes.insert(v.index);
+    EXPECT_EQ(indexes.size(), 40);
+    for (quint16 index : {0x1400, 0x1403, 0x1600, 0x1603, 0x1800, 0x1803, 0x1A00, 0x1A03, 0x6048, 0x6049})
+        EXPECT_TRUE(indexes.contains(index)) << std::hex << index;
+    EXPECT_EQ(warningTexts(d),
+              QStringList{QStringLiteral(
+                  "line 47: 33 object sections are named in no object list; they are read all the same: "
+                  "0x1005-0x1007, 0x100C-0x100D, 0x1010-0x1011, 0x1014, 0x1016, 0x1029, 0x1400-0x1403, "
+                  "0x1600-0x1603, 0x1800-0x1803, 0x1A00-0x1A03, 0x2001-0x2004, 0x6048-0x6049, 0x6401")});
+    // The listed objects first, in the lists' order; then the others by index.
+    EXPECT_EQ(d.variables.first().index, 0x1000);
+    EXPECT_EQ(d.variables.last().index, 0x6401);
+    // So the device's PDOs are there to take.
+    const QList<devfiles::DevicePdo> pdos = devfiles::devicePdos(d, 5);
+    ASSERT_EQ(pdos.size(), 8);
+    EXPECT_EQ(pdos[0].cobId, 0x185u);
+    EXPECT_TRUE(pdos[0].refusal.isEmpty()) << pdos[0].refusal.toStdString();
+    EXPECT_EQ(pdos[4].cobId, 0x205u);
+    EXPECT_TRUE(pdos[4].refusal.isEmpty()) << pdos[4].refusal.toStdString();
+}
+
+// A sub-object is named with its object: every record has a "Highest
+// sub-index supported", and two objects may have a "Delta speed".
+TEST(EdsReader, SubObjectsCarryTheirObjectsName)
+{
+    const devfiles::EdsDevice d = devfiles::readEdsFile(QStringLiteral(TESSEL_TEST_DATA "/few-listed.eds"));
+    QMap<QString, QString> names; // "index:sub" -> full name
+    for (const devfiles::EdsVariable &v : d.variables)
+        names.insert(QStringLiteral("%1:%2").arg(v.index, 4, 16, QLatin1Char('0')).arg(v.sub), v.fullName());
+    EXPECT_EQ(names.value(QStringLiteral("6048:1")), QStringLiteral("vl velocity acceleration / Delta speed"));
+    EXPECT_EQ(names.value(QStringLiteral("6049:1")), QStringLiteral("vl velocity deceleration / Delta speed"));
+    EXPECT_EQ(names.value(QStringLiteral("1018:0")), QStringLiteral("Identity object / Highest sub-index supported"));
+    EXPECT_EQ(names.value(QStringLiteral("1000:0")), QStringLiteral("Device type"));
 }
 
 } // namespace

@@ -108,7 +108,7 @@ TEST_F(EdsImportEditors, SdoClientAppendsReadAndWriteRows)
     const QByteArray file = testsupport::readAll(ws.files.sdoClient);
     for (const char *row : {
              R"(<row Device_ID="1" Index="0x1000" SubIndex="0" NByte="1" Poll_Time="10" Address_B1="5")",
-             R"(<row Device_ID="5" Index="0x1018" SubIndex="1" NByte="4" Poll_Time="50" Address_B1="200" Address_B2="201" Address_B3="202" Address_B4="203" Mnemonic="Vendor-ID" />)",
+             R"(<row Device_ID="5" Index="0x1018" SubIndex="1" NByte="4" Poll_Time="50" Address_B1="200" Address_B2="201" Address_B3="202" Address_B4="203" Mnemonic="Identity Object / Vendor-ID" />)",
              R"(<row Device_ID="5" Index="0x6000" SubIndex="0" NByte="1" Poll_Time="60" Address_B1="204" Address_B2="" Address_B3="" Address_B4="" Mnemonic="Digital inputs" />)",
              R"(<row Device_ID="5" Index="0x2000" SubIndex="0" NByte="2" Poll_Time="0" On_Change="" Address_B1="300" Address_B2="301" Address_B3="" Address_B4="" Mnemonic="Setpoint" />)",
          })
@@ -350,6 +350,36 @@ TEST_F(EdsImportEditors, DataTypesShowTheirNames)
     EXPECT_EQ(itemOf(d, QStringLiteral("0x2000:00"))->text(2), QStringLiteral("UNSIGNED16"));
     EXPECT_EQ(itemOf(d, QStringLiteral("0x1008:00"))->text(2), QStringLiteral("VISIBLE_STRING"));
     EXPECT_EQ(itemOf(d, QStringLiteral("0x2001:00"))->text(2), QStringLiteral("DOMAIN"));
+}
+
+// A device whose object lists name few of its objects: its PDOs are listed
+// all the same (the reader's one warning says why they were not named), and
+// sub-objects show their object's name.
+TEST_F(EdsImportEditors, ObjectsOfNoListAreOfferedAndSubObjectsNameTheirObject)
+{
+    const QString fewListed = QDir::cleanPath(QStringLiteral(TESSEL_TEST_DATA "/../devfiles/few-listed.eds"));
+    EdsImportDialog pdos(EdsImportMode::Pdo, canopen::pdoSchema(), ws.projectFolder, ws.strings, prompter);
+    pdos.show();
+    ASSERT_TRUE(pdos.loadFile(fewListed));
+    EXPECT_EQ(pdos.list()->topLevelItemCount(), 8);
+    EXPECT_TRUE(pdos.tick(QStringLiteral("0x1800"))) << "the device's first transmit PDO can be taken";
+    EXPECT_TRUE(pdos.tick(QStringLiteral("0x1400")));
+    EXPECT_EQ(pdos.warningsButton()->text(), QStringLiteral("Warnings: 1"));
+    EXPECT_TRUE(pdos.warningsBox()->isVisible());
+    EXPECT_TRUE(pdos.warningsBox()->toPlainText().contains(QLatin1String("33 object sections")));
+
+    EdsImportDialog sdo(EdsImportMode::SdoClient, canopen::sdoClientSchema(), ws.projectFolder, ws.strings, prompter);
+    ASSERT_TRUE(sdo.loadFile(fewListed));
+    EXPECT_EQ(itemOf(sdo, QStringLiteral("0x6048:01"))->text(0), QStringLiteral("vl velocity acceleration / Delta speed"));
+    EXPECT_EQ(itemOf(sdo, QStringLiteral("0x6049:01"))->text(0), QStringLiteral("vl velocity deceleration / Delta speed"));
+    EXPECT_EQ(itemOf(sdo, QStringLiteral("0x1400:00"))->text(0),
+              QStringLiteral("Receive PDO communication parameter 1 / Highest sub-index supported"));
+    // The filter finds a sub-object by its object's name.
+    sdo.filterEdit()->setText(QStringLiteral("deceleration"));
+    int shown = 0;
+    for (int i = 0; i < sdo.list()->topLevelItemCount(); ++i)
+        shown += sdo.list()->topLevelItem(i)->isHidden() ? 0 : 1;
+    EXPECT_EQ(shown, 3);
 }
 
 TEST_F(EdsImportEditors, WarningsStandAboveTheListFoldedWhenMany)

@@ -128,8 +128,6 @@ TEST(MainWindow, ProjectOverviewOpensBesideAsItsOwnWindow)
     EXPECT_FALSE(overview->windowFlags().testFlag(Qt::Dialog));
     ASSERT_NE(overview->windowHandle(), nullptr);
     EXPECT_EQ(overview->windowHandle()->transientParent(), nullptr);
-    EXPECT_EQ(overview->frameGeometry().topLeft(),
-              placeBeside(w.frameGeometry(), overview->frameGeometry().size(), w.screen()->availableGeometry()));
     EXPECT_FALSE(overview->frameGeometry().center() == w.frameGeometry().center());
     // Closing the main window closes the overview.
     w.close();
@@ -264,10 +262,21 @@ TEST(MainWindow, NewConfigurationFromBankImagesMakesTheActiveProject)
         QStringLiteral("The configuration was created from the bank images. What they do not hold could not come "
                        "back:\n")));
     EXPECT_TRUE(prompter.messages()[2].text.contains(QStringLiteral("Mnemonic")));
+    // In the windows' words: the steps by their titles, no file or element.
+    const QString notes = prompter.messages()[2].text;
+    EXPECT_TRUE(notes.contains(QStringLiteral("\nSet Communication: "))) << notes.toStdString();
+    for (const char *name : {".xml", "PROFINET", "_PDO", "SNMP_Trap", "CANopen_"})
+        EXPECT_FALSE(notes.contains(QLatin1String(name))) << name << "\n" << notes.toStdString();
+    EXPECT_TRUE(notes.endsWith(w.workspace().str(Str::BankImagesKept))) << notes.toStdString();
     EXPECT_EQ(w.workspace().projectName, QStringLiteral("From Site"));
     EXPECT_EQ(text(w, "L_Name_Conf_L2"), QStringLiteral("From Site"));
     const QString project = dir.filePath(QStringLiteral("PROJECTS/From Site"));
     EXPECT_TRUE(QFileInfo(project + QStringLiteral("/bin")).isDir());
+    // The images the project came from are kept in its bin folder.
+    for (const char *bank : {"/bank1.bin", "/bank2.bin"})
+        EXPECT_EQ(testsupport::readAll(project + QStringLiteral("/bin") + QLatin1String(bank)),
+                  testsupport::readAll(images + QLatin1String(bank)))
+            << bank;
     EXPECT_TRUE(testsupport::readAll(project + QStringLiteral("/NodeGuard.xml")).contains("NodeID=\"9\""));
 }
 

@@ -275,6 +275,56 @@ TEST_F(OptionsDialogTest, OnlyOkMakesTheChosenLanguageTheWorkspaceLanguage)
     }
 }
 
+// With the focus on a language, Alt+O still presses OK; Enter on the
+// language in use asks nothing and presses OK, Space on it does nothing,
+// Enter on another language asks.
+TEST_F(OptionsDialogTest, KeysOnALanguageSlotAndTheLanguageInUseAsksNothing)
+{
+    addLanguage(QStringLiteral("Deutsch"));
+    addLanguage(QStringLiteral("Francais"));
+    ws.languageName = QStringLiteral("Francais");
+    struct KeyCase
+    {
+        const char *what;
+        int slot;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool asks;
+        int result; // -1: the dialog stays open
+    };
+    const KeyCase cases[] = {
+        {"Alt+O", 2, Qt::Key_O, Qt::AltModifier, false, QDialog::Accepted},
+        {"Alt+O on another language", 1, Qt::Key_O, Qt::AltModifier, false, QDialog::Accepted},
+        {"Enter on the language in use", 2, Qt::Key_Return, Qt::NoModifier, false, QDialog::Accepted},
+        {"Space on the language in use", 2, Qt::Key_Space, Qt::NoModifier, false, -1},
+        {"Enter on another language", 1, Qt::Key_Return, Qt::NoModifier, true, -1},
+    };
+    for (const KeyCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        prompter.clear();
+        prompter.answer(false);
+        bool open = false;
+        const int result = testsupport::runModal(dialog.get(), [&](QDialog *d) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+            ClickLabel *slot = slotName(c.slot);
+            ASSERT_EQ(slot->text(), c.slot == 1 ? QStringLiteral("Deutsch") : QStringLiteral("Francais"));
+            slot->setFocus();
+            QTest::keyClick(slot, c.key, c.modifiers);
+            QTest::qWait(400); // a button pressed by its key shows the press first
+            open = d->isVisible();
+        });
+        EXPECT_EQ(prompter.messages().size(), c.asks ? 1 : 0) << prompter.lastText().toStdString();
+        if (c.result >= 0)
+            EXPECT_EQ(result, c.result);
+        else
+            EXPECT_TRUE(open);
+        EXPECT_EQ(ws.languageName, QStringLiteral("Francais"));
+    }
+    // Each shipped language gives OK and Cancel keys of their own.
+    EXPECT_EQ(button(QStringLiteral("Btn_OK"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_O));
+    EXPECT_EQ(button(QStringLiteral("Btn_Cancel"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_C));
+}
+
 TEST_F(OptionsDialogTest, ChosenLanguageWhoseFileVanishedShowsEnglishButIsKept)
 {
     addLanguage(QStringLiteral("Deutsch"), "STR53 = Sprache\r\n");

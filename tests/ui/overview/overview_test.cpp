@@ -3,11 +3,13 @@
 #include "UiTestSupport.h"
 
 #include "core/base/Prompter.h"
+#include "core/lang/StringTable.h"
 #include "core/project/Workspace.h"
 #include "ui/canopen/PdoDialog.h"
 #include "ui/canopen/SdoServerDialog.h"
 #include "ui/overview/ByteMapView.h"
 #include "ui/overview/ProjectOverviewWindow.h"
+#include "ui/widgets/ToolWindow.h"
 #include "ui/widgets/GridView.h"
 
 #include <QDir>
@@ -95,6 +97,44 @@ TEST_F(OverviewTest, MapsMarkWhatTheRowsUse)
     EXPECT_EQ(out->byteAt(out->byteRect(63).center() + QPoint(ByteMapView::kCell, 0)), -1); // past the last column
     EXPECT_EQ(out->byteAt(QPoint(1, 1)), -1);
     EXPECT_EQ(overview.findingsList()->rowCount(), 3);
+}
+
+// A row is named with its table: the SDO server's and the SDO client's
+// lists have nearly the same names ("SDO in Read" / "SDO Read"; in German
+// "SDO zum Lesen" / "SDO lesen"). The Rows column and the byte tooltips say
+// which editor to open.
+TEST_F(OverviewTest, RowsNameTheirTable)
+{
+    struct LanguageCase
+    {
+        const char *language; // "": the built-in English
+        QString serverRow;    // output byte 5, SDO server write row 1
+        QString clientRow;    // output byte 21, SDO client read row 1
+        QString pdoRow;       // output byte 5, receive PDO row 1
+    };
+    const LanguageCase cases[] = {
+        {"", QStringLiteral("SDO Server: SDO in Write 1"), QStringLiteral("SDO Client: SDO Read 1"),
+         QStringLiteral("PDO Access: Receive PDO 1")},
+        {"Deutsch", QStringLiteral("SDO-Server: SDO zum Schreiben 1"), QStringLiteral("SDO-Client: SDO lesen 1"),
+         QStringLiteral("PDO-Zugriff: Empfangs-PDO 1")},
+    };
+    for (const LanguageCase &c : cases) {
+        SCOPED_TRACE(*c.language ? c.language : "English");
+        StringTable strings;
+        if (*c.language) {
+            QString reason;
+            ASSERT_TRUE(strings.applyLanguageFile(
+                QStringLiteral(TESSEL_BINARY_DIR "/share/tessel/LANGUAGE/%1.lng").arg(QLatin1String(c.language)), &reason))
+                << reason.toStdString();
+        }
+        ProjectOverview overview(fixedSource(ws.projectFolder), strings, prompter, &editors);
+        QStringList rows;
+        for (int r = 0; r < overview.findingsList()->rowCount(); ++r)
+            rows << overview.findingsList()->item(r, 1)->text();
+        EXPECT_TRUE(rows.contains(c.serverRow + QStringLiteral(", ") + c.pdoRow)) << rows.join(u'|').toStdString();
+        const QString byte21 = byteTooltip(strings, *overview.outputMap()->map(), 21);
+        EXPECT_TRUE(byte21.contains(c.clientRow)) << byte21.toStdString();
+    }
 }
 
 TEST_F(OverviewTest, DoubleClickOpensTheEditorAtTheRow)
@@ -193,7 +233,7 @@ struct PlaceCase
     QPoint expected;
 };
 
-// The overview (1240x700 with its frame) beside the main window.
+// A window of 1240x700 with its frame beside the main window.
 TEST(OverviewPlace, BesideTheMainWindowWhereTheScreenAllows)
 {
     const QRect screen(0, 0, 1920, 1040);
@@ -207,12 +247,42 @@ TEST(OverviewPlace, BesideTheMainWindowWhereTheScreenAllows)
     };
     for (const PlaceCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const QPoint at = placeBeside(c.anchor, frame, screen);
+        const QPoint at = toolwindow::placeBeside(c.anchor, frame, screen);
         EXPECT_EQ(at, c.expected);
         EXPECT_TRUE(screen.contains(QRect(at, frame))) << at.x() << "," << at.y();
     }
     // A screen smaller than the window: its top left corner.
-    EXPECT_EQ(placeBeside(QRect(10, 10, 700, 680), frame, QRect(0, 0, 800, 600)), QPoint(0, 0));
+    EXPECT_EQ(toolwindow::placeBeside(QRect(10, 10, 700, 680), frame, QRect(0, 0, 800, 600)), QPoint(0, 0));
+}
+
+struct SideBySideCase
+{
+    const char *name;
+    QRect anchor;
+    QPoint window;
+    QPoint anchorAfter;
+};
+
+// When neither side of the main window has room but the screen holds both,
+// the main window moves aside just as far as needed.
+TEST(OverviewPlace, TheMainWindowMovesAsideOnlyWhenThatMakesRoom)
+{
+    const QRect screen(0, 0, 1366, 740);
+    const QSize frame(660, 700);
+    const SideBySideCase cases[] = {
+        {"room on the right: nothing moves", QRect(0, 0, 700, 660), QPoint(704, 0), QPoint(0, 0)},
+        {"centred: the main window moves left", QRect(333, 40, 700, 660), QPoint(706, 40), QPoint(2, 40)},
+        {"right of centre: it moves right", QRect(400, 40, 700, 660), QPoint(0, 40), QPoint(664, 40)},
+        {"no room for both: nothing moves", QRect(333, 40, 720, 660), QPoint(0, 40), QPoint(333, 40)},
+    };
+    for (const SideBySideCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const toolwindow::SideBySide at = toolwindow::placeSideBySide(c.anchor, frame, screen);
+        EXPECT_EQ(at.window, c.window);
+        EXPECT_EQ(at.anchor, c.anchorAfter);
+        EXPECT_TRUE(screen.contains(QRect(at.window, frame)));
+        EXPECT_TRUE(screen.contains(QRect(at.anchor, c.anchor.size())));
+    }
 }
 
 } // namespace

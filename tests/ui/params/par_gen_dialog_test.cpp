@@ -3,6 +3,7 @@
 #include "core/base/Prompter.h"
 #include "core/params/CommParams.h"
 #include "ui/params/ParGenDialog.h"
+#include "ui/widgets/LengthCounter.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -192,6 +193,74 @@ TEST_F(ParGenDialogTest, HexFormDoublesThePrivacyLimitAndAShorterLimitKeepsTheTe
         clickOk();
     });
     EXPECT_EQ(saved().privacyPassPhrase, QString(16, u'c'));
+}
+
+// The files fix the length of the text fields: each shows how many
+// characters it holds of how many, and a text typed or pasted beyond the
+// limit is cut with a word (red counter, the field's tooltip), never
+// silently.
+TEST_F(ParGenDialogTest, TextFieldsShowTheirLimitAndSayWhatWasCut)
+{
+    runModal(&dialog, [&](QDialog *) {
+        struct FieldCase
+        {
+            const char *element;
+            int limit;
+        };
+        const FieldCase fields[] = {{"PROFINET_NAME_STA", 15}, {"SNMP_Contact", 16}, {"SNMP_Location", 16},
+                                    {"SNMP_VER3_USER", 19}};
+        for (const FieldCase &f : fields) {
+            SCOPED_TRACE(f.element);
+            QLineEdit *e = edit(f.element);
+            auto *counter = e->findChild<LengthCounter *>();
+            ASSERT_NE(counter, nullptr);
+            EXPECT_TRUE(counter->isVisibleTo(&dialog));
+            EXPECT_EQ(counter->text(), QStringLiteral("%1/%2").arg(e->text().size()).arg(f.limit));
+            EXPECT_EQ(e->toolTip(), ws.str(Str::LengthLimitHint).arg(f.limit));
+        }
+
+        // Typed: "Halle Sud, Raum 4" is 17 characters, one too many.
+        QLineEdit *location = edit("SNMP_Location");
+        auto *counter = location->findChild<LengthCounter *>();
+        typeInto(location, QStringLiteral("Halle Sud, Raum 4"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(location->text(), QStringLiteral("Halle Sud, Raum "));
+        EXPECT_EQ(counter->text(), QStringLiteral("16/16"));
+        EXPECT_EQ(counter->lastCut(), 1);
+        EXPECT_EQ(location->toolTip(), ws.str(Str::LengthCut).arg(16).arg(1));
+        EXPECT_TRUE(counter->styleSheet().contains(QLatin1String("#c00000")));
+
+        // Pasted into a full field: nothing of it is taken, and that is said.
+        location->setCursorPosition(location->text().size());
+        location->insert(QStringLiteral("4, Tor 2"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(location->text(), QStringLiteral("Halle Sud, Raum "));
+        EXPECT_EQ(counter->lastCut(), 8);
+        EXPECT_EQ(location->toolTip(), ws.str(Str::LengthCut).arg(16).arg(8));
+
+        // The next edit that fits clears the note.
+        QTest::keyClick(location, Qt::Key_Backspace);
+        EXPECT_EQ(counter->text(), QStringLiteral("15/16"));
+        // A pasted text beyond the room: the rest is taken, the cut is said.
+        location->selectAll();
+        location->insert(QStringLiteral("Halle Süd, Raum 4"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(location->text(), QStringLiteral("Halle Süd, Raum "));
+        EXPECT_EQ(counter->lastCut(), 1);
+        QTest::keyClick(location, Qt::Key_Backspace);
+        EXPECT_EQ(counter->lastCut(), 0);
+        EXPECT_EQ(location->toolTip(), ws.str(Str::LengthLimitHint).arg(16));
+        EXPECT_FALSE(counter->styleSheet().contains(QLatin1String("#c00000")));
+
+        // The pass phrase's limit follows its form (hex: twice as long).
+        list("SNMP_VER3_SECURITY_LEVEL")->setCurrentIndex(2);
+        list("SNMP_VER3_PRIVACY_MODE")->setCurrentIndex(1);
+        check("SNMP_VER3_PRIVACY_HEX")->setChecked(true);
+        QLineEdit *privacy = edit("SNMP_VER3_PRIVACY");
+        EXPECT_EQ(privacy->findChild<LengthCounter *>()->text(), QStringLiteral("%1/32").arg(privacy->text().size()));
+        prompter.answer(true); // leave without saving
+        clickCancel();
+    });
 }
 
 TEST_F(ParGenDialogTest, HiddenSnmpValuesAreStillSaved)

@@ -128,6 +128,87 @@ TEST_F(Spreadsheet, DeleteRowIsUndoneAndEachOpeningStartsAfresh)
     dialog.reject();
 }
 
+// Four node-guarding rows "n, n, n, mn" for the block keys below.
+QByteArray fourNodeGuardRows()
+{
+    QByteArray rows = "<Node_Guarding>";
+    for (const char *n : {"1", "2", "3", "4"})
+        rows += QByteArray("<row NodeID=\"") + n + "\" GuardTime=\"" + n + "\" LifeTimeFactor=\"" + n +
+                "\" Mnemonic=\"m" + n + "\"/>";
+    return rows + "</Node_Guarding>";
+}
+
+// Delete empties the whole selection as a spreadsheet does, after Ctrl+A as
+// after a dragged block, and Ctrl+Z brings every cell back at once.
+TEST_F(Spreadsheet, DeleteEmptiesTheSelectedCellsAsOneUndoStep)
+{
+    ASSERT_TRUE(testsupport::writeAll(ws.files.nodeGuard, fourNodeGuardRows()));
+    TFNodeGuard dialog(fixedSource(ws.files.nodeGuard), ws.strings, prompter);
+    dialog.show();
+    GridView *view = dialog.view(0);
+    GridModel &grid = *view->grid();
+
+    // A block dragged over rows 2-3, columns 2-3.
+    view->selectCell(2, 2);
+    view->selectionModel()->select(QItemSelection(grid.cellIndex(2, 2), grid.cellIndex(3, 3)),
+                                   QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(grid.rowTexts(1), (QStringList{"1", "1", "1", "m1"}));
+    EXPECT_EQ(grid.rowTexts(2), (QStringList{"2", "", "", "m2"}));
+    EXPECT_EQ(grid.rowTexts(3), (QStringList{"3", "", "", "m3"}));
+    EXPECT_EQ(dialog.undoStack().undoCount(), 1);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(grid.rowTexts(2), (QStringList{"2", "2", "2", "m2"}));
+    EXPECT_EQ(grid.rowTexts(3), (QStringList{"3", "3", "3", "m3"}));
+
+    // Ctrl+A and Delete: every row.
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Delete);
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(grid.rowTexts(r), (QStringList{"", "", "", ""})) << "row " << r;
+    EXPECT_EQ(dialog.undoStack().undoCount(), 1);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(grid.rowTexts(4), (QStringList{"4", "4", "4", "m4"}));
+    dialog.reject();
+}
+
+// Delete Row on a selection of rows deletes them all after one question;
+// No keeps them. One Ctrl+Z brings them back.
+TEST_F(Spreadsheet, DeleteRowDeletesTheSelectedRowsAfterOneQuestion)
+{
+    ASSERT_TRUE(testsupport::writeAll(ws.files.nodeGuard, fourNodeGuardRows()));
+    TFNodeGuard dialog(fixedSource(ws.files.nodeGuard), ws.strings, prompter);
+    dialog.show();
+    GridView *view = dialog.view(0);
+    GridModel &grid = *view->grid();
+    const auto selectRows = [&] {
+        view->selectCell(2, 1);
+        view->selectionModel()->select(QItemSelection(grid.cellIndex(2, 1), grid.cellIndex(3, 4)),
+                                       QItemSelectionModel::ClearAndSelect);
+    };
+
+    selectRows();
+    prompter.answer(false);
+    dialog.deleteRowButton()->click();
+    EXPECT_EQ(prompter.texts(), QStringList{ws.str(Str::DeleteRowsQuestion).arg(2).arg(3)});
+    EXPECT_EQ(grid.rowTexts(2), (QStringList{"2", "2", "2", "m2"}));
+
+    prompter.clear();
+    selectRows();
+    prompter.answer(true);
+    dialog.deleteRowButton()->click();
+    EXPECT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(grid.rowTexts(1), (QStringList{"1", "1", "1", "m1"}));
+    EXPECT_EQ(grid.rowTexts(2), (QStringList{"4", "4", "4", "m4"}));
+    EXPECT_EQ(grid.rowTexts(3), (QStringList{"", "", "", ""}));
+    EXPECT_EQ(dialog.undoStack().undoCount(), 1);
+    EXPECT_EQ(view->currentDataRow(), 2);
+    view->undo();
+    EXPECT_EQ(grid.rowTexts(3), (QStringList{"3", "3", "3", "m3"}));
+    EXPECT_EQ(grid.rowTexts(4), (QStringList{"4", "4", "4", "m4"}));
+    dialog.reject();
+}
+
 TEST_F(Spreadsheet, SelectAllIsOneUndoStep)
 {
     TFReStart_Devices dialog(fixedSource(ws.files.restart), ws.strings, prompter);
