@@ -4,17 +4,15 @@
 #include "core/base/FileNames.h"
 #include "core/base/Paths.h"
 #include "core/base/Trim.h"
-#include "core/base/WholeNumber.h"
 #include "core/compiler/SnmpTables.h"
 #include "core/devfiles/Mib.h"
 #include "core/devfiles/MibOids.h"
 #include "core/params/CommParams.h"
 #include "core/snmp/SnmpTable.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace devfiles {
 
@@ -165,7 +163,9 @@ QString projectTarget(const params::CommParams &comm)
     const QString target = parts.join(QLatin1Char('.')) + QLatin1Char(':') + systemTrim(comm.snmpPort);
     if (!isTargetAddress(target))
         throw ExporterInputError(
-            QStringLiteral("the project's address and SNMP port (%1) are not ADDR:PORT; give the target").arg(target).toStdString());
+            QStringLiteral("the project's address and SNMP port (%1) are not ADDR:PORT; give the target")
+                .arg(target)
+                .toStdString());
     return target;
 }
 
@@ -181,12 +181,14 @@ void addCommunityModules(ExporterConfig &config, const params::CommParams &comm,
             communities.append(c);
     }
     QStringList wanted;
-    for (const QByteArray &c : communities)
-        wanted.append(config.prefix + QLatin1Char('_')
-                      + prometheusName(credentialText(c, QStringLiteral("the community \"%1\"").arg(QString::fromLatin1(c)))));
+    for (const QByteArray &c : communities) {
+        const QString what = QStringLiteral("the community \"%1\"").arg(QString::fromLatin1(c));
+        wanted.append(config.prefix + QLatin1Char('_') + prometheusName(credentialText(c, what)));
+    }
     if (communities.isEmpty())
         throw ExporterInputError(QStringLiteral("%1 gives no object a community: no SNMP%2 manager can read the agent")
-                                     .arg(QLatin1StringView(projectfile::kSnmpTrap), params::snmpVersionName(comm.snmpVersion))
+                                     .arg(QLatin1StringView(projectfile::kSnmpTrap),
+                                          params::snmpVersionName(comm.snmpVersion))
                                      .toStdString());
     const QStringList names = distinctNames(wanted);
     for (qsizetype m = 0; m < communities.size(); ++m) {
@@ -218,9 +220,9 @@ void addUserModule(ExporterConfig &config, const params::CommParams &comm, const
     config.modules.append(module);
 }
 
-bool isNameCharacter(char32_t c, bool first)
+bool isNameCharacter(char32_t c)
 {
-    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c == U'_' || (!first && c >= U'0' && c <= U'9');
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
 }
 
 } // namespace
@@ -250,7 +252,7 @@ QString prometheusName(QStringView text)
 {
     QString out;
     for (char32_t c : text.toUcs4())
-        out += isNameCharacter(c, false) ? QChar(char16_t(c)) : QLatin1Char('_');
+        out += isNameCharacter(c) ? QChar(char16_t(c)) : QLatin1Char('_');
     return out;
 }
 
@@ -316,7 +318,8 @@ bool isTargetAddress(QStringView text)
     // digits and dots (that is an address, and a wrong one).
     bool letter = false;
     for (const QStringView label : host.split(QLatin1Char('.'))) {
-        if (label.isEmpty() || label.size() > 63 || label.startsWith(QLatin1Char('-')) || label.endsWith(QLatin1Char('-')))
+        if (label.isEmpty() || label.size() > 63 || label.startsWith(QLatin1Char('-'))
+            || label.endsWith(QLatin1Char('-')))
             return false;
         for (QChar c : label) {
             if (!(c.unicode() < 0x80 && (c.isLetterOrNumber() || c == QLatin1Char('-'))))
@@ -371,7 +374,7 @@ QByteArray secret(const ExporterConfig &config, const QByteArray &bytes, const c
 {
     if (config.secrets == ExporterSecrets::Placeholders)
         return yamlQuoted(placeholder(config, what));
-    return yamlQuoted(credentialText(bytes, QString()));
+    return yamlQuoted(credentialText(bytes, QStringLiteral("a pass phrase")));
 }
 
 void addAuth(Yaml &y, const ExporterConfig &config, const params::SnmpCredentials &c)
@@ -379,10 +382,10 @@ void addAuth(Yaml &y, const ExporterConfig &config, const params::SnmpCredential
     y.line(2, "version: " + QByteArray::number(c.version));
     y.line(2, "auth:");
     if (c.version != 3) {
-        y.line(4, "community: " + yamlQuoted(credentialText(c.community, QString())));
+        y.line(4, "community: " + yamlQuoted(credentialText(c.community, QStringLiteral("the community"))));
         return;
     }
-    y.line(4, "username: " + yamlQuoted(credentialText(c.user, QString())));
+    y.line(4, "username: " + yamlQuoted(credentialText(c.user, QStringLiteral("the SNMPv3 user name"))));
     y.line(4, "security_level: " + params::securityLevelName(c.level).toLatin1());
     if (c.authenticates()) {
         y.line(4, "password: " + secret(config, c.authPhrase, "AUTH"));
@@ -471,7 +474,8 @@ bool writeExporterFiles(const QString &projectFolder, const QString &path, const
         *config = made;
     if (!writeFileAtomically(path, exporterText, error, OutputPath::UserChosen))
         return false;
-    return scrapeConfigPath.isEmpty() || writeFileAtomically(scrapeConfigPath, scrapeText, error, OutputPath::UserChosen);
+    return scrapeConfigPath.isEmpty()
+           || writeFileAtomically(scrapeConfigPath, scrapeText, error, OutputPath::UserChosen);
 }
 
 } // namespace devfiles

@@ -102,7 +102,8 @@ QByteArray exporterYaml(const ExporterConfig &config);
 
 // The Prometheus scrape jobs, one per module, that ask the exporter at
 // `exporterAddress` for the target.
-QByteArray scrapeConfigYaml(const ExporterConfig &config, const QString &exporterAddress = QStringLiteral("127.0.0.1:9116"));
+QByteArray scrapeConfigYaml(const ExporterConfig &config,
+                            const QString &exporterAddress = QStringLiteral("127.0.0.1:9116"));
 
 // exporterConfig, then the exporter's file at `path` and, when
 // `scrapeConfigPath` is not empty, the scrape jobs there. Both texts are
