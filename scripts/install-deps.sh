@@ -9,7 +9,7 @@ packages=(
   libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core libxcb1-dev
   snmp snmptrapd smitools python3-pysmi
-  libsnmp-dev qt6-serialbus-dev
+  libsnmp-dev qt6-serialbus-dev prometheus-snmp-exporter
   dpkg-dev fakeroot file lintian desktop-file-utils appstream
 )
 # npm fetches the base MIB modules below. Machines that carry Node.js from
@@ -30,6 +30,35 @@ install_base_mibs() {
     || echo "npm could not fetch net-snmp: the MIB tests look for the base modules in ../shared/mibs"
 }
 
+# The monitoring export's test runs Debian's SNMP exporter itself, on a port of
+# its own. The package also brings a system service (an init script and a
+# systemd unit, on port 9116); this machine keeps none of it running or
+# enabled. In a container without systemd the package's start is refused
+# anyway (invoke-rc.d finds no runlevel, or policy-rc.d says no); on a machine
+# with systemd or SysV init the service that its installation here started is
+# stopped and disabled (a service set up later by hand is left alone).
+quiet_exporter_service() {
+  local unit=prometheus-snmp-exporter
+  [ -x /usr/bin/prometheus-snmp-exporter ] || return 0
+  if [ -d /run/systemd/system ] && command -v systemctl >/dev/null; then
+    if systemctl --quiet is-enabled "$unit" 2>/dev/null || systemctl --quiet is-active "$unit" 2>/dev/null; then
+      echo "Stopping and disabling the $unit service (the tests run the exporter themselves)"
+      $SUDO systemctl disable --now "$unit" >/dev/null 2>&1 || true
+    fi
+  elif [ -x "/etc/init.d/$unit" ]; then
+    if [ -f "/run/prometheus/$unit.pid" ]; then
+      echo "Stopping the $unit service (the tests run the exporter themselves)"
+      $SUDO "/etc/init.d/$unit" stop >/dev/null 2>&1 || true
+    fi
+    $SUDO update-rc.d "$unit" disable >/dev/null 2>&1 || true
+  fi
+}
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -42,11 +71,10 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "Installing: ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  SUDO="sudo"
-fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 install_base_mibs
+case " ${missing[*]} " in
+  *" prometheus-snmp-exporter "*) quiet_exporter_service ;;
+esac

@@ -18,6 +18,7 @@ int runCsv(QStringList args);
 int runInspect(const QStringList &args);
 int runDecompile(const QStringList &args);
 int runFleet(const QStringList &args);
+int runExport(const QStringList &args);
 
 // PROJECT_DIR OUT_FILE commands: checks the call and the folder, then runs
 // `write`, which returns false with a reason when nothing was written.

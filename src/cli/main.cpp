@@ -47,6 +47,10 @@ QByteArray usage()
              "       tessel-cli fleet TEMPLATE_DIR DEVICES.csv OUT_DIR [--dry-run]\n"
              "                                          one checked, compiled gateway folder per CSV row, and a\n"
              "                                          manifest of SHA-256 hashes (OUT_DIR whole or not at all)\n"
+             "       tessel-cli export prometheus PROJECT_DIR OUT.yml [--target ADDR:PORT] [--auth env]\n"
+             "                                [--scrape-config FILE]\n"
+             "                                          write the configuration of Prometheus' SNMP exporter (0.21)\n"
+             "                                          for the project's objects, and its scrape jobs\n"
              "       tessel-cli -h | --help | -v | --version\n"
              "--json and --strict may also stand before the command (tessel-cli --json check DIR);\n"
              "every word after the command is the command's own.\n"
@@ -127,5 +131,7 @@ int main(int argc, char *argv[])
         return cli::runDecompile(rest);
     if (command == QLatin1String("fleet"))
         return cli::runFleet(rest);
+    if (command == QLatin1String("export"))
+        return cli::runExport(rest);
     return cli::usageError();
 }

@@ -376,6 +376,9 @@ enum class Str : int {
 
     // 1971-1974: files written
     FileWritten = 1971,
+    PrometheusButton = 1972,            // step 9: the SNMP exporter's configuration
+    PrometheusFilter = 1973,            // its save dialog's filter
+    PrometheusPassPhrasesWritten = 1974, // said after a file that holds pass phrases
 
     // 1980-2002: the Try window
     TryConfiguration = 1980,

@@ -36,7 +36,8 @@ void readList(pugi::xml_node list, QList<MibEntry> &entries)
             return;
         const auto type = xml::attribute(row, attr::kType);
         entries.append({xml::attribute(row, attr::kDescription).value_or(QString()),
-                        type && type->toUpper() == QLatin1String("INT"), number});
+                        type && type->toUpper() == QLatin1String("INT"), number,
+                        xml::attribute(row, attr::kMnemonic).value_or(QString())});
     }
 }
 

@@ -24,6 +24,7 @@ struct MibEntry
     QString description; // possibly empty
     bool isInt = false;  // Type "INT" (any case)
     int row = 0;         // 1-based position of the row in its list of the file
+    QString mnemonic;    // the row's free text (not part of the MIB)
 };
 
 // Raised when a row's description cannot name an object of the module.

@@ -106,7 +106,7 @@ struct MainWindow::Action
     enum class Kind { Step, Icon, Band }; // Band: the free band below the steps
     Kind kind;
     int step;   // Step: row from 1
-    int column; // Step, Band: 0 or 1; Icon: left edge
+    int column; // Step: 0, 1 or 2; Band: 0 or 1; Icon: left edge
     Caption label; // Step, column 0: the label in front of the row
     const char *objectName;
     const char *icon;
@@ -185,6 +185,8 @@ constexpr MainWindow::Action kActions[] = {
      [](MainWindow &w, BaseDialog *) { w.runMibExport(); }},
     {Kind::Step, 9, 1, kNoCaption, "Btn_CANopen_EDS", ":/icons/eds.png", text(Str::EdsButton), true, nullptr, nullptr,
      [](MainWindow &w, BaseDialog *) { w.Build_EDS_File(); }},
+    {Kind::Step, 9, 2, kNoCaption, "Btn_Prometheus", ":/icons/monitor.png", text(Str::PrometheusButton), true, nullptr,
+     nullptr, [](MainWindow &w, BaseDialog *) { w.runPrometheusExport(); }},
     {Kind::Step, 10, 0, fixedText("Step 10"), "Btn_CreateBin", ":/icons/update.png", text(Str::UpdateDeviceButton), true,
      [](MainWindow &w) -> BaseDialog * {
          Workspace &ws = w.workspace();
@@ -389,7 +391,7 @@ void MainWindow::addButton(const Action &action)
     if (action.kind != Action::Kind::Icon) {
         auto *push = new QPushButton(this);
         const int top = action.kind == Action::Kind::Step ? stepButtonTop(action.step) : stepButtonTop(kStepCount) + 64;
-        push->setGeometry(action.column == 0 ? 80 : 258, top, 170, 36);
+        push->setGeometry(80 + 178 * action.column, top, 170, 36);
         push->setIconSize(QSize(24, 24));
         push->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding-left: 8px; }"));
         b = push;

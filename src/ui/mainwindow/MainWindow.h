@@ -104,6 +104,8 @@ public:
     // Step 9.
     void runMibExport();
     void Build_EDS_File();
+    // The configuration of Prometheus' SNMP exporter for the project.
+    void runPrometheusExport();
     // Step 10: compileProjectToBanks(), then the update dialog.
     void Update_Device();
     // Compiles the active project and writes bin/bank1.bin and bin/bank2.bin.

@@ -1,9 +1,11 @@
-// Step 9 of the main window: the SNMP MIB and the EDS file.
+// Step 9 of the main window: the SNMP MIB, the EDS file and the
+// configuration of Prometheus' SNMP exporter.
 #include "ui/mainwindow/MainWindow.h"
 
 #include "core/base/Prompter.h"
 #include "core/devfiles/Eds.h"
 #include "core/devfiles/Mib.h"
+#include "core/devfiles/PrometheusExport.h"
 
 #include "core/lang/TableText.h"
 
@@ -59,4 +61,26 @@ void MainWindow::Build_EDS_File()
         m_prompter.error(error);
     else
         m_prompter.information(TableText{Str::FileWritten, {QDir::toNativeSeparators(path)}}.in(m_ws.strings));
+}
+
+void MainWindow::runPrometheusExport()
+{
+    const QString path = askSavePath(this, m_ws.projectFolder, m_ws.projectName + QStringLiteral("-snmp"),
+                                     m_ws.str(Str::PrometheusFilter), QStringLiteral("yml"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path) && !m_prompter.askYesNo(m_ws.str(Str::OverwriteFileQuestion)))
+        return;
+    devfiles::ExporterOptions options;
+    options.projectName = m_ws.projectName;
+    devfiles::ExporterConfig config;
+    QString error;
+    if (!devfiles::writeExporterFiles(m_ws.projectFolder, path, QString(), options, &config, &error)) {
+        m_prompter.error(error);
+        return;
+    }
+    QString said = TableText{Str::FileWritten, {QDir::toNativeSeparators(path)}}.in(m_ws.strings);
+    if (config.holdsPassPhrases())
+        said += QLatin1Char('\n') + m_ws.str(Str::PrometheusPassPhrasesWritten);
+    m_prompter.information(said);
 }

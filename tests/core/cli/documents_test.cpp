@@ -25,11 +25,11 @@ QString sourceFile(const QString &relative)
 }
 
 // "tessel-cli WORD [WORD]" of each usage line: the command and, for a
-// command with modes ("csv export"), its mode.
+// command with modes ("csv export", "export prometheus"), its mode.
 QSet<QString> usageCommands(const QString &usage)
 {
     QSet<QString> commands;
-    static const QRegularExpression line(QStringLiteral("tessel-cli ([a-z][a-z-]*)( (export|import))?"));
+    static const QRegularExpression line(QStringLiteral("tessel-cli ([a-z][a-z-]*)( (export|import|prometheus))?"));
     for (auto it = line.globalMatch(usage); it.hasNext();)
         commands.insert(it.next().captured(0).mid(11));
     return commands;
@@ -40,7 +40,8 @@ TEST(CliDocuments, ManualPageNamesEveryCommandOfTheUsage)
     const testsupport::CliRun run = testsupport::runCli({QStringLiteral("--help")});
     ASSERT_EQ(run.exitCode, 0);
     const QSet<QString> commands = usageCommands(run.out);
-    for (const char *expected : {"compile", "check", "mib", "eds", "csv export", "csv import", "eds-objects", "fleet"})
+    for (const char *expected : {"compile", "check", "mib", "eds", "csv export", "csv import", "eds-objects", "fleet",
+                                 "export prometheus"})
         EXPECT_TRUE(commands.contains(QLatin1String(expected))) << expected;
 
     const QString manual = sourceFile(QStringLiteral("packaging/tessel-cli.1.in"));
@@ -51,7 +52,8 @@ TEST(CliDocuments, ManualPageNamesEveryCommandOfTheUsage)
         EXPECT_TRUE(manual.contains(QStringLiteral(".B tessel\\-cli ") + roff + QLatin1Char('\n')))
             << "SYNOPSIS lacks " << command.toStdString();
     }
-    for (const char *option : {"\\-\\-json", "\\-\\-strict", "\\-\\-node", "\\-\\-dry\\-run"})
+    for (const char *option : {"\\-\\-json", "\\-\\-strict", "\\-\\-node", "\\-\\-dry\\-run", "\\-\\-target",
+                               "\\-\\-auth env", "\\-\\-scrape\\-config"})
         EXPECT_TRUE(manual.contains(QLatin1String(option))) << option;
 }
 

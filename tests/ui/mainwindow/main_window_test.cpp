@@ -33,7 +33,7 @@ namespace {
 const char *kProjectSteps[] = {"Btn_Prm_Gen",   "Btn_SDO_Server_CANopen", "Btn_SDO_Client_CANopen",
                                "Btn_PDO_CANopen", "Btn_NodeGuard_CANopen", "Btn_ReStart_Devices_CANopen",
                                "Btn_SNMP_Trap", "Btn_SNMP_MIB",           "Btn_CANopen_EDS",
-                               "Btn_CreateBin"};
+                               "Btn_Prometheus", "Btn_CreateBin"};
 
 QString text(MainWindow &w, const char *label)
 {
@@ -54,6 +54,7 @@ TEST(MainWindow, FirstRunCreatesFoldersAndSavesDefaultsOnClose)
         EXPECT_EQ(w.size(), QSize(694, 660));
         EXPECT_EQ(w.button(QStringLiteral("Btn_CreateBin"))->geometry(), QRect(80, 508, 170, 36));
         EXPECT_EQ(w.button(QStringLiteral("Btn_CANopen_EDS"))->geometry(), QRect(258, 464, 170, 36));
+        EXPECT_EQ(w.button(QStringLiteral("Btn_Prometheus"))->geometry(), QRect(436, 464, 170, 36));
         EXPECT_FALSE(w.updateTimer().isActive());
         w.show();
         w.close();

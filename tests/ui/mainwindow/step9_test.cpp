@@ -1,5 +1,6 @@
-// Step 9 of the main window: the two save dialogs and what follows them.
+// Step 9 of the main window: the three save dialogs and what follows them.
 #include "DevFilesTestSupport.h"
+#include "SnmpProjectFixture.h"
 #include "UiTestSupport.h"
 
 #include "ui/mainwindow/MainWindow.h"
@@ -150,10 +151,61 @@ TEST_F(Step9Test, CancelWritesNothingAndErrorsAreShown)
     EXPECT_FALSE(QFile::exists(project + QStringLiteral("/device.eds")));
 }
 
+TEST_F(Step9Test, PrometheusDialogThenTheExporterConfiguration)
+{
+    params::CommParams comm = snmpfixture::commParams(2);
+    ASSERT_TRUE(snmpfixture::writeProject(project, comm,
+                                          snmpfixture::snmpTrapFile({{"public", "Int", 10, 0, 16, "temp1"}}, {})));
+    const SaveDialogSeen seen = press("Btn_Prometheus", QStringLiteral("plant"));
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.folder, QDir(project).absolutePath());
+    EXPECT_EQ(seen.filters, QStringList{QStringLiteral("Prometheus SNMP exporter configuration (*.yml)")});
+    EXPECT_EQ(seen.suffix, QStringLiteral("yml"));
+    EXPECT_EQ(seen.offered, QStringLiteral("Demo-snmp.yml"));
+    const QString path = project + QStringLiteral("/plant.yml");
+    ASSERT_EQ(prompter.messages().size(), 1) << prompter.lastText().toStdString();
+    EXPECT_EQ(prompter.messages()[0].kind, ScriptedPrompter::Kind::Information);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("The file was written: ") + QDir::toNativeSeparators(path));
+    const QByteArray text = readAll(path);
+    EXPECT_TRUE(text.contains("\"Demo_public\":\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("- name: \"Demo_temp1\"\n")) << text.toStdString();
+
+    // A file with pass phrases says so; No to the overwrite question keeps the file.
+    comm.snmpVersion = 3;
+    comm.user = QStringLiteral("bob");
+    comm.securityLevel = params::SecurityLevel::AuthNoPriv;
+    comm.authPassPhrase = QStringLiteral("authpass123");
+    ASSERT_TRUE(params::save(project + QStringLiteral("/ParGen.xml"), comm));
+    prompter.clear();
+    prompter.answer(false);
+    ASSERT_TRUE(press("Btn_Prometheus", QStringLiteral("plant.yml")).shown);
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(prompter.messages()[0].kind, ScriptedPrompter::Kind::Question);
+    EXPECT_EQ(readAll(path), text);
+    prompter.clear();
+    prompter.answer(true);
+    ASSERT_TRUE(press("Btn_Prometheus", QStringLiteral("plant.yml")).shown);
+    ASSERT_EQ(prompter.messages().size(), 2);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("The file was written: ") + QDir::toNativeSeparators(path)
+                                       + QStringLiteral("\nIt holds the SNMPv3 pass phrases in the clear: keep it "
+                                                        "where only the exporter can read it."));
+    EXPECT_TRUE(readAll(path).contains("    password: \"authpass123\"\n"));
+
+    // A project no manager can read (SNMPv3 without a user) is refused.
+    comm.user.clear();
+    ASSERT_TRUE(params::save(project + QStringLiteral("/ParGen.xml"), comm));
+    prompter.clear();
+    ASSERT_TRUE(press("Btn_Prometheus", QStringLiteral("other.yml")).shown);
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(prompter.messages()[0].kind, ScriptedPrompter::Kind::Error);
+    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("no manager can read the agent")));
+    EXPECT_FALSE(QFile::exists(project + QStringLiteral("/other.yml")));
+}
+
 TEST_F(Step9Test, WithoutProjectNoDialogOpens)
 {
     window->workspace().setActiveProject(QString());
-    for (const char *button : {"Btn_SNMP_MIB", "Btn_CANopen_EDS"}) {
+    for (const char *button : {"Btn_SNMP_MIB", "Btn_CANopen_EDS", "Btn_Prometheus"}) {
         prompter.clear();
         auto opened = std::make_shared<bool>(false);
         // Closes a dialog should one open, so that a failure cannot hang.
